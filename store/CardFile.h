@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+/// One field as the user lists it: a free name and a type text.
+struct FieldDef {
+    std::string name;
+    std::string type; ///< "TEXT", "INTEGER" or "REAL"
+};
+
+inline constexpr const char* kCreateLayout =
+    "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "name TEXT COLLATE NOCASE, fieldlist TEXT);";
+inline constexpr const char* kCreateFields =
+    "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);";
+inline constexpr const char* kInsertField =
+    "INSERT INTO fields (name, fieldname, fieldtype) VALUES (?, ?, ?)";
+/// Single-quoted constants, so the rule holds on engines that refuse
+/// double-quoted string literals.
+inline constexpr const char* kValidityQuery =
+    "SELECT COUNT(*) AS tablecount FROM sqlite_master WHERE (tbl_name='layout' OR "
+    "tbl_name='fields' OR tbl_name='data') AND type='table'";
+inline constexpr const char* kSelectFields = "SELECT * FROM fields ORDER BY id";
+inline constexpr const char* kCountCards = "SELECT COUNT(*) AS cardcount FROM data";
+inline constexpr const char* kFirstCard = "SELECT * FROM data ORDER BY id LIMIT 1";
+inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES";
+
+/// Writes a column name read from a card file as an SQL identifier that can
+/// only ever name a column: wrapped in double quotes, inner quotes doubled.
+std::string quoteIdentifier(std::string_view name);
+
+/// The column definition for a field type: REAL and INTEGER by exact match,
+/// anything else is text.
+std::string_view columnDefinition(std::string_view type);
+
+/// The name of the column that holds field number `position` (0-based).
+std::string columnNameFor(std::size_t position);
+
+/// The CREATE TABLE statement of the data table for these fields, character
+/// for character as card files have always been written.
+std::string dataTableStatement(const std::vector<FieldDef>& fields);
+
+/// True when the file holds tables named exactly layout, fields and data.
+/// Never creates the file. Throws SQLite::Exception when it is no database.
+bool isCardFile(const std::string& path);
+
+/// Creates the card-file tables in `path` (created when missing) in two
+/// commits: first the empty layout and fields tables, then the field rows
+/// together with the data table. Throws on any database failure, after
+/// rolling back what the failing step had not committed.
+void createCardFile(const std::string& path, const std::vector<FieldDef>& fields);
+
+} // namespace orvane

@@ -1,0 +1,45 @@
+#include "store/Connection.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+namespace orvane {
+namespace {
+
+int openFlags(OpenMode mode)
+{
+    int flags = SQLite::OPEN_READWRITE;
+    if (mode == OpenMode::Create)
+        flags |= SQLite::OPEN_CREATE;
+    return flags;
+}
+
+void configure(sqlite3* db, int option, int value)
+{
+    const int rc = sqlite3_db_config(db, option, value, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(db, rc);
+}
+
+} // namespace
+
+Connection::Connection(const std::string& path, OpenMode mode)
+    // A short busy wait rides out a momentary lock; a longer one would look like a hang.
+    : db_(path, openFlags(mode), 250)
+{
+    sqlite3* db = db_.getHandle();
+    // A card file from elsewhere must not be able to run code or corrupt itself
+    // through its schema; none of these settings changes what is stored.
+    configure(db, SQLITE_DBCONFIG_DEFENSIVE, 1);
+    configure(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0);
+    configure(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0);
+    // Sorting a large card file spills to temporary storage; memory is far faster.
+    execute(*this, "PRAGMA temp_store=MEMORY");
+}
+
+void execute(Connection& connection, const char* sql)
+{
+    connection.db().exec(sql);
+}
+
+} // namespace orvane

@@ -1,0 +1,325 @@
+#include "store/Editor.h"
+
+#include "store/CardFile.h"
+#include "store/Connection.h"
+#include "store/Exporter.h"
+#include "store/Query.h"
+#include "store/ValueText.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <cwctype>
+#include <stdexcept>
+#include <utility>
+
+namespace orvane {
+namespace {
+
+std::string statusLine(std::int64_t position, std::int64_t count)
+{
+    return "Card " + std::to_string(position) + " of " + std::to_string(count);
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// Decodes one UTF-8 sequence; malformed bytes stand for themselves.
+char32_t nextCodePoint(std::string_view text, std::size_t& pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || pos + static_cast<std::size_t>(extra) > text.size())
+        return lead;
+    char32_t cp = lead & (0x3F >> extra);
+    for (; extra > 0; --extra)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
+    return cp;
+}
+
+// Letter case ignored as the user's locale folds it.
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const auto x = std::towlower(static_cast<std::wint_t>(nextCodePoint(a, i)));
+        const auto y = std::towlower(static_cast<std::wint_t>(nextCodePoint(b, j)));
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+} // namespace
+
+Editor::Editor(std::string path) : path_(std::move(path)) {}
+
+void Editor::Load()
+{
+    QuitOnClose = false;
+    CardIndex = 0;
+    SortOrder.clear();
+    SortDescription.clear();
+    CardModified = false;
+    CardId = 0;
+    ColumnNames.clear();
+    ColumnTypes.clear();
+    FieldNames.clear();
+
+    Connection connection(path_);
+    {
+        Query fields(connection, kSelectFields);
+        const int name = resultColumn(fields.handle(), "name");
+        const int fieldName = resultColumn(fields.handle(), "fieldname");
+        const int fieldType = resultColumn(fields.handle(), "fieldtype");
+        while (fields.step()) {
+            ColumnNames.push_back(columnText(fields.handle(), name));
+            ColumnTypes.push_back(upperAscii(columnText(fields.handle(), fieldType)));
+            FieldNames.push_back(columnText(fields.handle(), fieldName));
+        }
+    }
+    Values.assign(ColumnNames.size(), std::string());
+    {
+        Query count(connection, kCountCards);
+        count.step();
+        CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    }
+    if (CardCount < 1) {
+        StatusText = statusLine(0, 0);
+        return;
+    }
+    Query first(connection, kFirstCard);
+    if (first.step()) {
+        const ResultColumns columns(first.handle(), ColumnNames);
+        CardId = sqlite3_column_int64(first.handle(), resultColumn(first.handle(), "id"));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns.appendText(Values[i], first.handle(), i);
+    }
+    StatusText = statusLine(1, CardCount);
+}
+
+void Editor::ShowCard()
+{
+    if (CardModified)
+        SaveCard();
+    if (CardIndex < 0)
+        CardIndex = 0;
+    if (CardIndex >= CardCount)
+        CardIndex = CardCount - 1;
+    if (CardCount <= 0)
+        return;
+
+    Connection connection(path_);
+    Query card(connection, OrderedQuery() + " LIMIT 1 OFFSET " + std::to_string(CardIndex));
+    if (!card.step())
+        return; // the file lost cards behind our back; keep what is shown
+    const ResultColumns columns(card.handle(), ColumnNames);
+    const std::int64_t id = sqlite3_column_int64(card.handle(), resultColumn(card.handle(), "id"));
+    // Read the whole card before showing any of it, so a failure never leaves
+    // the value column mixing two cards.
+    std::vector<std::string> values(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns.appendText(values[i], card.handle(), i);
+    CardId = id;
+    Values = std::move(values);
+    StatusText = statusLine(CardIndex + 1, CardCount);
+}
+
+void Editor::SaveCard()
+{
+    if (CardCount <= 0 || CardId < 0 || !CardModified)
+        return;
+    Connection connection(path_);
+    SQLite::Transaction transaction(connection.db());
+    for (std::size_t i = 0; i < ColumnNames.size(); ++i) {
+        const std::string& text = i < Values.size() ? Values[i] : std::string();
+        Query update(connection, "UPDATE data SET " + quoteIdentifier(ColumnNames[i]) + "=? WHERE id=?");
+        if (ColumnTypes[i] == "REAL")
+            update.bind(1, realFromCell(text));
+        else if (ColumnTypes[i] == "INTEGER")
+            update.bind(1, integerFromCell(text));
+        else
+            update.bind(1, std::string_view(text));
+        update.bind(2, CardId);
+        update.run();
+    }
+    transaction.commit();
+    CardModified = false;
+}
+
+void Editor::NavFirst()
+{
+    CardIndex = 0;
+    ShowCard();
+}
+
+void Editor::NavPrev()
+{
+    CardIndex -= 1;
+    if (CardIndex < 0)
+        CardIndex = 0;
+    ShowCard();
+}
+
+void Editor::NavNext()
+{
+    CardIndex += 1;
+    if (CardIndex >= CardCount)
+        CardIndex = CardCount - 1;
+    ShowCard();
+}
+
+void Editor::NavLast()
+{
+    CardIndex = CardCount - 1;
+    ShowCard();
+}
+
+std::string Editor::PickPrompt() const
+{
+    return "Choose a number from 1 to " + std::to_string(CardCount);
+}
+
+void Editor::NavPick(std::optional<std::int64_t> number)
+{
+    if (!CanPick())
+        return;
+    if (number) {
+        std::int64_t index = *number - 1;
+        if (index >= CardCount)
+            index = CardCount - 1;
+        if (index < 0)
+            index = 0;
+        CardIndex = index;
+    }
+    ShowCard();
+}
+
+std::int64_t Editor::insertCardAndCount()
+{
+    Connection connection(path_);
+    std::int64_t id = 0;
+    {
+        SQLite::Transaction transaction(connection.db());
+        Query(connection, kInsertCard).run();
+        id = sqlite3_last_insert_rowid(connection.handle());
+        transaction.commit();
+    }
+    Query count(connection, kCountCards);
+    count.step();
+    CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    return id;
+}
+
+std::int64_t Editor::positionOf(std::int64_t id) const
+{
+    Connection connection(path_);
+    Query position(connection, "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " +
+                                   SortOrder + ") - 1 AS position FROM data) WHERE id=?");
+    position.bind(1, id);
+    if (!position.step())
+        throw std::runtime_error("The new card could not be found.");
+    return sqlite3_column_int64(position.handle(), 0);
+}
+
+void Editor::DataCardAdd()
+{
+    const std::int64_t id = insertCardAndCount();
+    // Under a sort the new card need not be last; find it, so that what the
+    // user types next lands on the new card and never on another.
+    CardIndex = IsSorted() ? positionOf(id) : CardCount - 1;
+    ShowCard();
+    CardModified = true;
+}
+
+void Editor::DataCardDelete()
+{
+    if (!CanDelete())
+        return;
+    {
+        Connection connection(path_);
+        {
+            SQLite::Transaction transaction(connection.db());
+            Query(connection, "DELETE FROM data WHERE id=" + std::to_string(CardId)).run();
+            transaction.commit();
+        }
+        Query count(connection, kCountCards);
+        count.step();
+        CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    }
+    if (CardIndex >= CardCount)
+        CardIndex = CardCount - 1;
+    ShowCard();
+    if (CardCount <= 0)
+        setEmptyView();
+}
+
+void Editor::DataCardCopy()
+{
+    std::vector<std::string> copied = Values;
+    copied.resize(ColumnNames.size());
+    const std::int64_t id = insertCardAndCount();
+    CardIndex = IsSorted() ? positionOf(id) : CardCount - 1;
+    ShowCard();
+    Values = std::move(copied);
+    CardModified = true;
+}
+
+void Editor::Sort(const std::vector<SortCriterion>& criteria)
+{
+    if (criteria.empty())
+        return;
+    std::string order;
+    std::string description;
+    for (const SortCriterion& criterion : criteria) {
+        description += criterion.key + " : " + criterion.direction + "\n";
+        std::size_t field = 0;
+        while (field < FieldNames.size() && !sameIgnoringCase(FieldNames[field], criterion.key))
+            ++field;
+        if (field == FieldNames.size())
+            throw std::invalid_argument("No field is named " + criterion.key);
+        order += quoteIdentifier(ColumnNames[field]);
+        order += criterion.direction == "Decreasing" ? " DESC, " : " ASC, ";
+    }
+    order += "id ASC";
+    SortOrder = std::move(order);
+    SortDescription = std::move(description);
+    ShowCard();
+}
+
+void Editor::Unsort()
+{
+    SortOrder.clear();
+    SortDescription.clear();
+    ShowCard();
+}
+
+std::string Editor::OrderedQuery() const
+{
+    return "SELECT * FROM data ORDER BY " + (SortOrder.empty() ? std::string("id") : SortOrder);
+}
+
+ExportOutcome Editor::ExportCards(const std::string& target) const
+{
+    return exportRows(path_, OrderedQuery(), ColumnNames, target);
+}
+
+void Editor::setEmptyView()
+{
+    CardId = 0;
+    Values.assign(ColumnNames.size(), std::string());
+    StatusText = statusLine(0, 0);
+}
+
+} // namespace orvane

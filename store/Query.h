@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/Connection.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+/// A prepared statement over a Connection, closed when it goes out of scope.
+/// Errors are thrown as SQLite::Exception with the engine's own text.
+class Query {
+public:
+    Query(Connection& connection, std::string_view sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    /// Moves to the next row; false once the result has ended.
+    bool step();
+    /// Runs a statement that yields no rows.
+    void run();
+    void reset();
+
+    void bind(int position, std::int64_t value);
+    void bind(int position, double value);
+    void bind(int position, std::string_view text);
+
+    sqlite3_stmt* handle() const noexcept { return statement_; }
+
+private:
+    void check(int rc) const;
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,1 @@
+#include "windows/dbeditor.h"

@@ -1,0 +1,1 @@
+#include "windows/dbfieldcreator.h"
