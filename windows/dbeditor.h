@@ -28,7 +28,6 @@ public:
     Editor& state() noexcept { return editor_; }
 
 private:
-    std::unique_ptr<Ui::TDBeditor> ui_;
     Prompts& prompts_;
     Editor editor_;
 };
