@@ -1,11 +1,70 @@
 #include "windows/dbeditor.h"
 
-namespace orvane {
+#include "ui_dbeditor.h"
 
-// Placeholder until the editor window lands: enough for the start window to open it.
-TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
-    : QDialog(owner), prompts_(prompts), editor_(path.toStdString())
+#include "windows/ErrorGuard.h"
+#include "windows/HelpPage.h"
+#include "windows/cardpicker.h"
+#include "windows/dbsort.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace orvane {
+namespace {
+
+constexpr int kNameColumn = 0;
+constexpr int kValueColumn = 1;
+
+QString fromStore(const std::string& text)
 {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TDBeditor>()),
+      prompts_(prompts),
+      editor_(QFile::encodeName(path).toStdString())
+{
+    ui->setupUi(this);
+    ui->EditorLayout->setMenuBar(ui->MainMenu1);
+    resize(500, 300);
+
+    QTableWidget* grid = ui->DataListBox;
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setColumnWidth(kNameColumn, 199);
+    grid->setColumnWidth(kValueColumn, 299);
+    // Entering or leaving the grid counts as editing, whether or not a key was typed.
+    grid->installEventFilter(this);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { DataEdit(); });
+
+    connect(ui->CardBtnAdd, &QPushButton::clicked, this, [this] { DataCardAdd(); });
+    connect(ui->CardBtnDelete, &QPushButton::clicked, this, [this] { DataCardDelete(); });
+    connect(ui->CardBtnCopy, &QPushButton::clicked, this, [this] { DataCardCopy(); });
+    connect(ui->CardBtnFirst, &QPushButton::clicked, this, [this] { NavFirst(); });
+    connect(ui->CardBtnPrev, &QPushButton::clicked, this, [this] { NavPrev(); });
+    connect(ui->CardBtnPick, &QPushButton::clicked, this, [this] { NavPick(); });
+    connect(ui->CardBtnNext, &QPushButton::clicked, this, [this] { NavNext(); });
+    connect(ui->CardBtnLast, &QPushButton::clicked, this, [this] { NavLast(); });
+
+    connect(ui->MenuFileClose, &QAction::triggered, this, [this] { MenuFileCloseClick(); });
+    connect(ui->MenuFileExit, &QAction::triggered, this, [this] { MenuFileExitClick(); });
+    connect(ui->MenuCardAdd, &QAction::triggered, this, [this] { DataCardAdd(); });
+    connect(ui->MenuCardDelete, &QAction::triggered, this, [this] { DataCardDelete(); });
+    connect(ui->MenuCardCopy, &QAction::triggered, this, [this] { DataCardCopy(); });
+    connect(ui->MenuDataExport, &QAction::triggered, this, [this] { MenuDataExportFn(); });
+    connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
+    connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
+    connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
+    connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
 }
 
 TDBeditor::~TDBeditor() = default;
@@ -13,6 +72,262 @@ TDBeditor::~TDBeditor() = default;
 void TDBeditor::LoadState()
 {
     editor_.Load();
+    QTableWidget* grid = ui->DataListBox;
+    grid->setRowCount(0);
+    grid->setRowCount(static_cast<int>(editor_.FieldNames.size()));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        auto* name = new QTableWidgetItem(fromStore(editor_.FieldNames[static_cast<std::size_t>(row)]));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, kNameColumn, name);
+        grid->setItem(row, kValueColumn, new QTableWidgetItem);
+    }
+    render();
+}
+
+void TDBeditor::takeGrid()
+{
+    QTableWidget* grid = ui->DataListBox;
+    const QModelIndex current = grid->currentIndex();
+    if (QWidget* cellEditor = current.isValid() ? grid->indexWidget(current) : nullptr) {
+        // A click on a button or a menu need not take the focus from the cell
+        // editor, so what was typed there is committed here, never dropped.
+        editor_.CardModified = true;
+        QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(current);
+        emit delegate->commitData(cellEditor);
+        emit delegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+    }
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(grid->rowCount()));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* item = grid->item(row, kValueColumn);
+        values.push_back(item ? item->text().toStdString() : std::string());
+    }
+    editor_.Values = std::move(values);
+}
+
+template <class Command>
+bool TDBeditor::run(Command&& command)
+{
+    takeGrid();
+    const bool completed = guarded(this, prompts_, std::forward<Command>(command));
+    render();
+    return completed;
+}
+
+void TDBeditor::render()
+{
+    QTableWidget* grid = ui->DataListBox;
+    const auto& values = editor_.Values;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto i = static_cast<std::size_t>(row);
+        const QString text = i < values.size() ? fromStore(values[i]) : QString();
+        if (QTableWidgetItem* item = grid->item(row, kValueColumn))
+            item->setText(text);
+        else
+            grid->setItem(row, kValueColumn, new QTableWidgetItem(text));
+    }
+    ui->StatusBar1->showMessage(fromStore(editor_.StatusText));
+}
+
+void TDBeditor::inform(const QString& caption, const QString& text)
+{
+    prompts_.inform(this, caption, text);
+}
+
+void TDBeditor::showEvent(QShowEvent* event)
+{
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* display = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(display->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TDBeditor::keyPressEvent(QKeyEvent* event)
+{
+    // A stray Escape must not close the editor and drop what was typed; the
+    // close box remains the deliberate way to leave without saving.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TDBeditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->DataListBox
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        DataEdit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDBeditor::DataEdit()
+{
+    editor_.CardModified = true;
+}
+
+void TDBeditor::MenuFileCloseClick()
+{
+    takeGrid();
+    if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
+        return;
+    done(QDialog::Rejected);
+}
+
+void TDBeditor::MenuFileExitClick()
+{
+    takeGrid();
+    if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
+        return;
+    editor_.QuitOnClose = true;
+    done(QDialog::Rejected);
+}
+
+void TDBeditor::MenuHelpHelpClick()
+{
+    openHelpPage();
+}
+
+void TDBeditor::NavFirst()
+{
+    run([this] { editor_.NavFirst(); });
+}
+
+void TDBeditor::NavPrev()
+{
+    run([this] { editor_.NavPrev(); });
+}
+
+void TDBeditor::NavNext()
+{
+    run([this] { editor_.NavNext(); });
+}
+
+void TDBeditor::NavLast()
+{
+    run([this] { editor_.NavLast(); });
+}
+
+void TDBeditor::NavPick()
+{
+    if (!editor_.CanPick())
+        return;
+    takeGrid();
+    std::optional<std::int64_t> number;
+    {
+        TCardPicker picker(this);
+        picker.setPrompt(fromStore(editor_.PickPrompt()));
+        picker.setMaximum(static_cast<int>(std::min<std::int64_t>(editor_.CardCount, INT_MAX)));
+        if (picker.exec() == QDialog::Accepted)
+            number = picker.value();
+    }
+    run([this, number] { editor_.NavPick(number); });
+}
+
+void TDBeditor::DataCardAdd()
+{
+    run([this] { editor_.DataCardAdd(); });
+}
+
+void TDBeditor::DataCardDelete()
+{
+    if (!editor_.CanDelete())
+        return;
+    takeGrid();
+    if (!prompts_.confirm(this, QStringLiteral("Delete Card..."),
+                          QStringLiteral("Are you sure you want to delete this card?")))
+        return;
+    run([this] { editor_.DataCardDelete(); });
+}
+
+void TDBeditor::DataCardCopy()
+{
+    run([this] { editor_.DataCardCopy(); });
+}
+
+void TDBeditor::MenuDataExportFn()
+{
+    if (editor_.CardCount < 1) {
+        inform(QStringLiteral("Data Export"), QStringLiteral("No data to export."));
+        return;
+    }
+    takeGrid();
+    FileDialogRequest request;
+    request.title = QStringLiteral("Export Database To...");
+    request.filter = QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
+    request.initialPath = lastExportName_;
+    request.confirmOverwrite = false;
+    const QString target = prompts_.saveFile(this, request);
+    if (target.isEmpty()) {
+        inform(QStringLiteral("Data Export"), QStringLiteral("Data export cancelled."));
+        return;
+    }
+    lastExportName_ = target;
+    ExportOutcome outcome = ExportOutcome::CannotOpen;
+    const bool completed = run(
+        [this, &outcome, &target] { outcome = editor_.ExportCards(QFile::encodeName(target).toStdString()); });
+    if (!completed)
+        return;
+    if (outcome == ExportOutcome::CannotOpen)
+        inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
+    else
+        inform(QStringLiteral("Data Export"), QStringLiteral("Database export is complete."));
+}
+
+void TDBeditor::MenuDataSortFn()
+{
+    if (!editor_.CanSort()) {
+        inform(QStringLiteral("Data Sort"), QStringLiteral("No data to sort."));
+        return;
+    }
+    takeGrid();
+    std::vector<SortCriterion> criteria;
+    {
+        TDBSort dialog(prompts_, this);
+        dialog.setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
+        QStringList names;
+        for (const std::string& name : editor_.FieldNames)
+            names << fromStore(name);
+        dialog.setFieldNames(names);
+        dialog.selectField(0);
+        if (dialog.exec() == QDialog::Accepted)
+            criteria = dialog.criteria();
+    }
+    // Cancel, or Sort with no rows, keeps the order in force and leaves edits pending.
+    if (criteria.empty())
+        return;
+    run([this, &criteria] { editor_.Sort(criteria); });
+}
+
+void TDBeditor::MenuDataUnsortFn()
+{
+    if (!editor_.IsSorted()) {
+        inform(QStringLiteral("Remove Data Sorting..."),
+               QStringLiteral("The database is already unsorted. There is nothing to do."));
+        return;
+    }
+    takeGrid();
+    if (!prompts_.confirm(this, QStringLiteral("Remove Data Sorting..."),
+                          QStringLiteral("Are you sure you want to remove the database sorting?")))
+        return;
+    run([this] { editor_.Unsort(); });
+}
+
+void TDBeditor::MenuDataViewSortFn()
+{
+    if (!editor_.IsSorted()) {
+        inform(QStringLiteral("Database Sort Criteria"),
+               QStringLiteral("The database is currently unsorted."));
+        return;
+    }
+    inform(QStringLiteral("Database Sort Criteria"),
+           QStringLiteral("The database is currently sorted using:\n\n")
+               + fromStore(editor_.SortDescription));
 }
 
 } // namespace orvane

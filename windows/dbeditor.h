@@ -13,7 +13,8 @@ class TDBeditor;
 
 namespace orvane {
 
-/// The card editor: one card at a time in a two-column grid.
+/// The card editor: one card at a time in a two-column grid. It only asks,
+/// forwards and shows; every rule lives in the Editor it holds.
 class TDBeditor : public QDialog {
     Q_OBJECT
 
@@ -27,9 +28,43 @@ public:
 
     Editor& state() noexcept { return editor_; }
 
+    void MenuFileCloseClick();
+    void MenuFileExitClick();
+    void MenuHelpHelpClick();
+    void DataEdit();
+    void NavFirst();
+    void NavPrev();
+    void NavPick();
+    void NavNext();
+    void NavLast();
+    void DataCardAdd();
+    void DataCardDelete();
+    void DataCardCopy();
+    void MenuDataExportFn();
+    void MenuDataSortFn();
+    void MenuDataUnsortFn();
+    void MenuDataViewSortFn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /// Brings a half-typed cell into the grid and the grid into the state.
+    void takeGrid();
+    /// Runs a store command on what the grid holds and shows the outcome,
+    /// also when it failed. True when the command ran to its end.
+    template <class Command>
+    bool run(Command&& command);
+    void render();
+    void inform(const QString& caption, const QString& text);
+
+    std::unique_ptr<Ui::TDBeditor> ui;
     Prompts& prompts_;
     Editor editor_;
+    QString lastExportName_;
+    bool placed_ = false;
 };
 
 } // namespace orvane

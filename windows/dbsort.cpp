@@ -1,1 +1,73 @@
 #include "windows/dbsort.h"
+
+#include "ui_dbsort.h"
+
+#include <QTableWidgetItem>
+
+namespace orvane {
+
+TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TDBSort>()), prompts_(prompts)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
+    connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
+    connect(ui->BtnSort, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TDBSort::~TDBSort() = default;
+
+void TDBSort::setHeader(const QString& keyTitle, const QString& directionTitle)
+{
+    ui->SortGrid->setHorizontalHeaderLabels({keyTitle, directionTitle});
+}
+
+void TDBSort::setFieldNames(const QStringList& names)
+{
+    ui->SortFields->addItems(names);
+}
+
+void TDBSort::selectField(int index)
+{
+    ui->SortFields->setCurrentIndex(index);
+}
+
+std::vector<SortCriterion> TDBSort::criteria() const
+{
+    std::vector<SortCriterion> rows;
+    const QTableWidget* grid = ui->SortGrid;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* key = grid->item(row, 0);
+        const QTableWidgetItem* direction = grid->item(row, 1);
+        rows.push_back({key ? key->text().toStdString() : std::string(),
+                        direction ? direction->text().toStdString() : std::string()});
+    }
+    return rows;
+}
+
+void TDBSort::BtnAddClick()
+{
+    QTableWidget* grid = ui->SortGrid;
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    grid->setItem(row, 0, new QTableWidgetItem(ui->SortFields->currentText()));
+    grid->setItem(row, 1, new QTableWidgetItem(ui->SortDirection->currentText()));
+}
+
+void TDBSort::BtnDeleteClick()
+{
+    QTableWidget* grid = ui->SortGrid;
+    const int row = grid->currentRow();
+    if (row < 0 || row >= grid->rowCount()) {
+        prompts_.inform(this, QStringLiteral("Undefined Row"),
+                        QStringLiteral("The selected row is not valid."));
+        return;
+    }
+    if (prompts_.confirm(this, QStringLiteral("Delete Sort Criteria"),
+                         QStringLiteral("Are you sure you want to delete this criteria?")))
+        grid->removeRow(row);
+}
+
+} // namespace orvane
