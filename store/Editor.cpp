@@ -233,12 +233,20 @@ std::int64_t Editor::positionOf(std::int64_t id) const
     return sqlite3_column_int64(position.handle(), 0);
 }
 
+std::int64_t Editor::savedPositionOf(std::int64_t id)
+{
+    // The pending edits of the shown card can move it past the new card in
+    // the order, so they are written before the position is taken.
+    SaveCard();
+    return positionOf(id);
+}
+
 void Editor::DataCardAdd()
 {
     const std::int64_t id = insertCardAndCount();
     // Under a sort the new card need not be last; find it, so that what the
     // user types next lands on the new card and never on another.
-    CardIndex = IsSorted() ? positionOf(id) : CardCount - 1;
+    CardIndex = IsSorted() ? savedPositionOf(id) : CardCount - 1;
     ShowCard();
     CardModified = true;
 }
@@ -270,7 +278,7 @@ void Editor::DataCardCopy()
     std::vector<std::string> copied = Values;
     copied.resize(ColumnNames.size());
     const std::int64_t id = insertCardAndCount();
-    CardIndex = IsSorted() ? positionOf(id) : CardCount - 1;
+    CardIndex = IsSorted() ? savedPositionOf(id) : CardCount - 1;
     ShowCard();
     Values = std::move(copied);
     CardModified = true;

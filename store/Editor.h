@@ -99,6 +99,7 @@ private:
     void setEmptyView();
     std::int64_t insertCardAndCount();
     std::int64_t positionOf(std::int64_t id) const;
+    std::int64_t savedPositionOf(std::int64_t id);
 
     std::string path_;
 };
