@@ -1,0 +1,795 @@
+// The editor state and its commands, on real card files.
+
+#include "CardFileFixture.h"
+
+#include "store/Editor.h"
+#include "store/ValueText.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+using Ids = std::vector<std::int64_t>;
+
+class EditorTest : public CardFileFixture {
+protected:
+    Editor open()
+    {
+        Editor editor(path);
+        editor.Load();
+        return editor;
+    }
+
+    /// The ids in the editor's current order, found by showing each position.
+    static Ids idsInOrder(Editor& editor)
+    {
+        Ids ids;
+        for (std::int64_t i = 0; i < editor.CardCount; ++i) {
+            editor.CardIndex = i;
+            editor.ShowCard();
+            ids.push_back(editor.CardId);
+        }
+        return ids;
+    }
+};
+
+/// Name (TEXT), Age (INTEGER), Price (REAL).
+class ThreeFields : public EditorTest {
+protected:
+    void SetUp() override { makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}}); }
+};
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(ThreeFields, LoadsACardFileWithNoCards)
+{
+    Editor editor = open();
+    EXPECT_EQ(editor.FieldNames, (Strings{"Name", "Age", "Price"}));
+    EXPECT_EQ(editor.ColumnNames, (Strings{"field0", "field1", "field2"}));
+    EXPECT_EQ(editor.ColumnTypes, (Strings{"TEXT", "INTEGER", "REAL"}));
+    EXPECT_EQ(editor.CardCount, 0);
+    EXPECT_EQ(editor.CardIndex, 0);
+    EXPECT_EQ(editor.CardId, 0);
+    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
+    EXPECT_EQ(editor.StatusText, "Card 0 of 0");
+    EXPECT_FALSE(editor.CardModified);
+    EXPECT_FALSE(editor.IsSorted());
+}
+
+TEST_F(ThreeFields, LoadShowsTheCardWithTheSmallestId)
+{
+    exec("INSERT INTO data (id, field0, field1, field2) VALUES "
+         "(7,'g',7,7.5),(3,'c',3,0.25),(9,'i',9,9.0),(4,'d',4,4.0),(12,'l',12,12.0)");
+    Editor editor = open();
+    EXPECT_EQ(editor.CardCount, 5);
+    EXPECT_EQ(editor.CardId, 3);
+    EXPECT_EQ(editor.Values, (Strings{"c", "3", "0.25"}));
+    EXPECT_EQ(editor.StatusText, "Card 1 of 5");
+}
+
+TEST_F(EditorTest, LoadsAnEmptyFieldsTable)
+{
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
+    Editor editor = open();
+    EXPECT_TRUE(editor.FieldNames.empty());
+    EXPECT_TRUE(editor.Values.empty());
+    EXPECT_EQ(editor.CardCount, 2);
+    EXPECT_EQ(editor.CardId, 1);
+    EXPECT_EQ(editor.StatusText, "Card 1 of 2");
+}
+
+TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
+{
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "INSERT INTO fields (name, fieldname, fieldtype) VALUES "
+         "('field0','T','text'),('field1','I','integer'),('field2','R','real'); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 text, field1 integer, field2 real); "
+         "INSERT INTO data VALUES (1, 'x', 5, 0.5)");
+    Editor editor = open();
+    EXPECT_EQ(editor.ColumnTypes, (Strings{"TEXT", "INTEGER", "REAL"}));
+    EXPECT_EQ(editor.Values, (Strings{"x", "5", "0.5"}));
+
+    editor.Values = {"07", "7.9", "2.50"};
+    editor.CardModified = true;
+    editor.SaveCard();
+    EXPECT_EQ(quotedCard(path, 1), "'07', 7, 2.5");
+}
+
+TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
+{
+    makeCardFile({{"Name", "TEXT"}, {"Name", "INTEGER"}});
+    exec("INSERT INTO data (field0, field1) VALUES ('a', 1)");
+    Editor editor = open();
+    EXPECT_EQ(editor.FieldNames, (Strings{"Name", "Name"}));
+    EXPECT_EQ(editor.Values, (Strings{"a", "1"}));
+}
+
+TEST_F(EditorTest, AColumnMissingFromDataFailsOnlyOnceThereIsACard)
+{
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','A','TEXT'),('field5','B','TEXT'); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)");
+    EXPECT_NO_THROW(open());
+
+    exec("INSERT INTO data (field0) VALUES ('a')");
+    try {
+        open();
+        FAIL() << "loading succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("field5"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(EditorTest, LoadFailsOnAFileWithoutTheTables)
+{
+    exec("CREATE TABLE other (x)");
+    EXPECT_THROW(open(), SQLite::Exception);
+}
+
+// ---------------------------------------------------------------- showing
+
+TEST_F(ThreeFields, ShowCardClampsThePositionAndNamesTheCard)
+{
+    exec("INSERT INTO data (id, field0) VALUES (2,'two'),(3,'three'),(5,'five'),(8,'eight'),(9,'nine')");
+    const struct {
+        std::int64_t index, shownIndex, id;
+        const char* name;
+        const char* status;
+    } cases[] = {
+        {2, 2, 5, "five", "Card 3 of 5"},
+        {-4, 0, 2, "two", "Card 1 of 5"},
+        {99, 4, 9, "nine", "Card 5 of 5"},
+        {4, 4, 9, "nine", "Card 5 of 5"},
+        {5, 4, 9, "nine", "Card 5 of 5"},
+    };
+    Editor editor = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("CardIndex " + std::to_string(c.index));
+        editor.CardIndex = c.index;
+        editor.ShowCard();
+        EXPECT_EQ(editor.CardIndex, c.shownIndex);
+        EXPECT_EQ(editor.CardId, c.id);
+        EXPECT_EQ(editor.Values.at(0), c.name);
+        EXPECT_EQ(editor.StatusText, c.status);
+    }
+}
+
+TEST_F(ThreeFields, ShowCardWithNoCardsChangesNothingOnScreen)
+{
+    Editor editor = open();
+    editor.Values = {"typed", "1", "2"};
+    editor.StatusText = "as before";
+    editor.CardModified = true;
+    editor.CardIndex = 3;
+
+    editor.ShowCard();
+
+    EXPECT_EQ(editor.CardIndex, -1);
+    EXPECT_EQ(editor.CardId, 0);
+    EXPECT_EQ(editor.Values, (Strings{"typed", "1", "2"}));
+    EXPECT_EQ(editor.StatusText, "as before");
+    EXPECT_TRUE(editor.CardModified); // nothing could be saved
+    EXPECT_TRUE(cardIds(path).empty());
+}
+
+TEST_F(ThreeFields, ShowCardWritesTheValueTexts)
+{
+    exec("INSERT INTO data (id, field0, field1, field2) VALUES "
+         "(1, 'line' || char(10) || 'it''s \"quoted\"', -7, 0.1 + 0.2), "
+         "(2, NULL, NULL, NULL), "
+         "(3, '', 3000000000, 1e15), "
+         "(4, 'Zoë', -9223372036854775808, -1.25e300)");
+    exec("INSERT INTO data DEFAULT VALUES");
+    const Strings expected[] = {
+        {"line\nit's \"quoted\"", "-7", "0.3"},
+        {"", "", ""},
+        {"", "3000000000", "1E15"},
+        {"Zoë", "-9223372036854775808", "-1.25E300"},
+        {"", "0", "0"},
+    };
+    Editor editor = open();
+    for (std::int64_t i = 0; i < 5; ++i) {
+        editor.CardIndex = i;
+        editor.ShowCard();
+        EXPECT_EQ(editor.Values, expected[i]) << "card " << i + 1;
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(ThreeFields, SaveCardWritesEveryFieldByItsType)
+{
+    const struct {
+        Strings values;
+        const char* stored;
+    } cases[] = {
+        {{"Ann", "34", "1.5"}, "'Ann', 34, 1.5"},
+        {{"O'Brien; \"x\"", "3.99", "2.5e-3"}, "'O''Brien; \"x\"', 3, 0.0025"},
+        {{"", "", ""}, "'', 0, 0.0"},
+        {{" 42 ", " 42", "1,5"}, "' 42 ', 42, 0.0"},
+        {{"a\nb\tc", "-3.99", "3.14159265358979323846"}, "'a\nb\tc', -3, 3.14159265358979"},
+        {{"12", "1e3", "100"}, "'12', 1000, 100.0"},
+        {{"big", "9223372036854775807", "1e-400"}, "'big', 9223372036854775807, 0.0"},
+        {{"wide", "3000000000", "123456789012345678"}, "'wide', 3000000000, 1.23456789012346e+17"},
+    };
+    exec("INSERT INTO data (field0, field1, field2) VALUES ('first', 1, 1.0), ('second', 2, 2.0)");
+    Editor editor = open();
+    editor.NavLast();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        editor.Values = c.values;
+        editor.CardModified = true;
+        editor.SaveCard();
+        EXPECT_FALSE(editor.CardModified);
+        EXPECT_EQ(quotedCard(path, 2), c.stored);
+        EXPECT_EQ(quotedCard(path, 1), "'first', 1, 1.0");
+    }
+}
+
+class FiveFields : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        makeCardFile({{"A", "TEXT"}, {"B", "REAL"}, {"C", "INTEGER"}, {"D", "TEXT"}, {"E", "REAL"}});
+        exec("INSERT INTO data (field0, field1, field2, field3, field4) VALUES ('a', 1.5, 2, 'd', 2.5), "
+             "('next', 0.0, 0, '', 0.0)");
+    }
+};
+
+TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
+{
+    const struct {
+        const char* what;
+        const char* setup;
+        const char* third;
+    } cases[] = {
+        {"the engine refuses the update",
+         "CREATE TRIGGER refuse BEFORE UPDATE OF field2 ON data BEGIN SELECT RAISE(ABORT, 'boom'); END",
+         "7"},
+        {"an integer beyond 64 bits", "", "9223372036854775808"},
+        {"a number beyond the double range", "", "1e999"},
+    };
+    const Strings before = allCards(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.setup);
+        Editor editor = open();
+        const Strings edited = {"A2", "9.5", c.third, "D2", "8.5"};
+        editor.Values = edited;
+        editor.CardModified = true;
+
+        try {
+            editor.NavNext();
+            FAIL() << "the save succeeded";
+        } catch (const SQLite::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("boom"), std::string::npos) << e.what();
+        } catch (const ConversionError&) {
+            EXPECT_EQ(std::string(c.setup), "");
+        }
+
+        EXPECT_EQ(allCards(path), before);
+        EXPECT_EQ(editor.Values, edited);
+        EXPECT_TRUE(editor.CardModified);
+        EXPECT_EQ(editor.CardId, 1);
+        EXPECT_EQ(editor.StatusText, "Card 1 of 2");
+
+        // Once the cause is gone the next attempt saves the whole card.
+        exec("DROP TRIGGER IF EXISTS refuse");
+        editor.Values[2] = "7";
+        editor.NavNext();
+        EXPECT_EQ(quotedCard(path, 1), "'A2', 9.5, 7, 'D2', 8.5");
+        EXPECT_EQ(editor.CardId, 2);
+        exec("UPDATE data SET field0='a', field1=1.5, field2=2, field3='d', field4=2.5 WHERE id=1");
+    }
+}
+
+TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
+{
+    exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), ('b', 2, 2.0)");
+    Editor editor = open();
+    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
+    editor.CardModified = true; // entering and leaving the grid
+    editor.NavNext();
+    EXPECT_EQ(quotedCard(path, 1), "'', 0, 0.0");
+    EXPECT_EQ(quotedCard(path, 2), "'b', 2, 2.0");
+}
+
+TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
+{
+    exec("INSERT INTO data (field0, field1, field2) VALUES ('a', 1, 1.0), ('b', 2, 2.0)");
+    Editor editor = open();
+    editor.Values = {"changed", "9", "9"};
+    editor.NavNext();
+    editor.SaveCard();
+    EXPECT_EQ(quotedCard(path, 1), "'a', 1, 1.0");
+}
+
+TEST_F(ThreeFields, SaveCardWithNoCardsWritesNothingAndKeepsTheFlag)
+{
+    Editor editor = open();
+    editor.Values = {"typed", "1", "2"};
+    editor.CardModified = true;
+    editor.SaveCard();
+    EXPECT_TRUE(editor.CardModified);
+    EXPECT_TRUE(cardIds(path).empty());
+}
+
+TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
+{
+    // 3000000000 and 3000000000 - 2^32 agree in their low 32 bits.
+    exec("INSERT INTO data (id, field0, field1, field2) VALUES "
+         "(-1294967296, 'wrapped', 1, 1.0), (5, 'five', 5, 5.0), (3000000000, 'big', 3, 3.0)");
+    Editor editor = open();
+    EXPECT_EQ(editor.CardId, -1294967296);
+
+    editor.NavLast();
+    ASSERT_EQ(editor.CardId, 3000000000);
+    EXPECT_EQ(editor.Values, (Strings{"big", "3", "3"}));
+    editor.Values = {"edited", "33", "3.5"};
+    editor.CardModified = true;
+    editor.NavFirst();
+    EXPECT_EQ(quotedCard(path, 3000000000), "'edited', 33, 3.5");
+    EXPECT_EQ(quotedCard(path, -1294967296), "'wrapped', 1, 1.0");
+    EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
+
+    editor.NavLast();
+    editor.DataCardDelete();
+    EXPECT_EQ(cardIds(path), (Ids{-1294967296, 5}));
+    EXPECT_EQ(editor.CardId, 5);
+    EXPECT_EQ(editor.StatusText, "Card 2 of 2");
+}
+
+// ---------------------------------------------------------------- navigation
+
+using Command = void (Editor::*)();
+
+TEST_F(ThreeFields, NavigationStaysWithinTheCards)
+{
+    for (int i = 1; i <= 10; ++i)
+        exec("INSERT INTO data (field0) VALUES ('c" + std::to_string(i) + "')");
+    const struct {
+        const char* what;
+        std::int64_t from;
+        Command command;
+        std::int64_t to;
+    } cases[] = {
+        {"First", 3, &Editor::NavFirst, 0}, {"Last", 3, &Editor::NavLast, 9},
+        {"Next", 3, &Editor::NavNext, 4},   {"Prev", 3, &Editor::NavPrev, 2},
+        {"Prev at first", 0, &Editor::NavPrev, 0}, {"Next at last", 9, &Editor::NavNext, 9},
+    };
+    Editor editor = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.CardIndex = c.from;
+        editor.ShowCard();
+        (editor.*c.command)();
+        EXPECT_EQ(editor.CardIndex, c.to);
+        EXPECT_EQ(editor.CardId, c.to + 1);
+        EXPECT_EQ(editor.StatusText, "Card " + std::to_string(c.to + 1) + " of 10");
+    }
+
+    // Staying on the last card still saves it and reads it back.
+    editor.Values[0] = "saved";
+    editor.CardModified = true;
+    editor.NavNext();
+    EXPECT_EQ(quotedCard(path, 10), "'saved', 0, 0.0");
+    EXPECT_FALSE(editor.CardModified);
+}
+
+TEST_F(ThreeFields, NavigationWithOneCardOrNone)
+{
+    const Command commands[] = {&Editor::NavFirst, &Editor::NavPrev, &Editor::NavNext, &Editor::NavLast};
+    {
+        Editor empty = open();
+        for (const Command command : commands) {
+            (empty.*command)();
+            EXPECT_EQ(empty.CardIndex, -1);
+            EXPECT_EQ(empty.StatusText, "Card 0 of 0");
+        }
+        EXPECT_FALSE(empty.CanPick());
+        empty.NavPick(1);
+        EXPECT_EQ(empty.CardIndex, -1);
+    }
+
+    exec("INSERT INTO data (field0) VALUES ('only')");
+    Editor one = open();
+    for (const Command command : commands) {
+        (one.*command)();
+        EXPECT_EQ(one.CardIndex, 0);
+        EXPECT_EQ(one.StatusText, "Card 1 of 1");
+    }
+    // Pick does nothing at all with one card, not even save.
+    EXPECT_FALSE(one.CanPick());
+    one.Values[0] = "pending";
+    one.CardModified = true;
+    one.NavPick(1);
+    EXPECT_TRUE(one.CardModified);
+    EXPECT_EQ(quotedCard(path, 1), "'only', 0, 0.0");
+}
+
+TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
+{
+    for (int i = 1; i <= 12; ++i)
+        exec("INSERT INTO data (field0) VALUES ('c" + std::to_string(i) + "')");
+    Editor editor = open();
+    ASSERT_TRUE(editor.CanPick());
+    EXPECT_EQ(editor.PickPrompt(), "Choose a number from 1 to 12");
+
+    const struct {
+        std::optional<std::int64_t> number;
+        std::int64_t index;
+    } cases[] = {{5, 4}, {12, 11}, {13, 11}, {99, 11}, {1, 0}, {0, 0}, {-3, 0}, {std::nullopt, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number ? std::to_string(*c.number) : "cancelled");
+        editor.NavPick(c.number);
+        EXPECT_EQ(editor.CardIndex, c.index);
+        EXPECT_EQ(editor.StatusText, "Card " + std::to_string(c.index + 1) + " of 12");
+    }
+
+    // Cancel keeps the position but saves pending edits and reloads the card.
+    editor.NavPick(7);
+    editor.Values = {"unsaved", "1", "1"};
+    editor.NavPick(std::nullopt);
+    EXPECT_EQ(editor.Values, (Strings{"c7", "0", "0"}));
+    editor.Values = {"saved", "1", "1"};
+    editor.CardModified = true;
+    editor.NavPick(std::nullopt);
+    EXPECT_EQ(editor.CardIndex, 6);
+    EXPECT_EQ(editor.Values, (Strings{"saved", "1", "1"}));
+    EXPECT_EQ(quotedCard(path, 7), "'saved', 1, 1.0");
+}
+
+// ---------------------------------------------------------------- add, delete, copy
+
+class ThreeCards : public ThreeFields {
+protected:
+    void SetUp() override
+    {
+        ThreeFields::SetUp();
+        exec("INSERT INTO data (field0, field1, field2) VALUES ('a', 1, 1.5), ('b', 2, 2.5), ('c', 3, 3.5)");
+    }
+};
+
+TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
+{
+    Editor editor = open();
+    editor.Values = {"a2", "11", "1.25"};
+    editor.CardModified = true;
+
+    editor.DataCardAdd();
+
+    EXPECT_EQ(editor.CardCount, 4);
+    EXPECT_EQ(editor.CardIndex, 3);
+    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(editor.Values, (Strings{"", "0", "0"}));
+    EXPECT_EQ(editor.StatusText, "Card 4 of 4");
+    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(allCards(path), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
+                                       "4: '', 0, 0.0"}));
+}
+
+TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
+{
+    Editor editor = open();
+    editor.Values = {"typed", "5", "6"};
+    editor.CardModified = true;
+
+    editor.DataCardAdd();
+
+    EXPECT_EQ(editor.StatusText, "Card 1 of 1");
+    EXPECT_EQ(editor.Values, (Strings{"", "0", "0"}));
+    editor.NavFirst();
+    EXPECT_EQ(allCards(path), (Strings{"1: '', 0, 0.0"}));
+}
+
+TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
+{
+    const struct {
+        const char* what;
+        std::int64_t index;
+        Ids remaining;
+        std::int64_t shownId;
+        Strings shownValues;
+        const char* status;
+    } cases[] = {
+        {"middle", 1, {1, 3}, 3, {"c", "3", "3.5"}, "Card 2 of 2"},
+        {"last", 2, {1, 2}, 2, {"b", "2", "2.5"}, "Card 2 of 2"},
+        {"first", 0, {2, 3}, 2, {"b", "2", "2.5"}, "Card 1 of 2"},
+    };
+    const Strings before = allCards(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        fs::copy_file(path, file);
+        Editor editor(file);
+        editor.Load();
+        editor.CardIndex = c.index;
+        editor.ShowCard();
+        // Pending edits of the deleted card go with it; no other card changes.
+        editor.Values = {"lost", "99", "99"};
+        editor.CardModified = true;
+
+        editor.DataCardDelete();
+
+        EXPECT_EQ(cardIds(file), c.remaining);
+        EXPECT_EQ(editor.CardCount, 2);
+        EXPECT_EQ(editor.CardId, c.shownId);
+        EXPECT_EQ(editor.Values, c.shownValues);
+        EXPECT_EQ(editor.StatusText, c.status);
+        EXPECT_FALSE(editor.CardModified);
+        for (const std::string& card : allCards(file))
+            EXPECT_NE(std::find(before.begin(), before.end(), card), before.end()) << card;
+    }
+}
+
+TEST_F(ThreeFields, DeletingTheOnlyCardLeavesAnEmptyView)
+{
+    exec("INSERT INTO data (field0) VALUES ('only')");
+    Editor editor = open();
+    editor.DataCardDelete();
+    EXPECT_EQ(editor.CardCount, 0);
+    EXPECT_EQ(editor.CardIndex, -1);
+    EXPECT_EQ(editor.CardId, 0);
+    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
+    EXPECT_EQ(editor.StatusText, "Card 0 of 0");
+    EXPECT_TRUE(cardIds(path).empty());
+
+    EXPECT_FALSE(editor.CanDelete());
+    EXPECT_NO_THROW(editor.DataCardDelete());
+}
+
+TEST_F(ThreeCards, IdsOfDeletedCardsAreNotReused)
+{
+    Editor editor = open();
+    editor.NavLast();
+    editor.DataCardDelete();
+    editor.DataCardAdd();
+    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(cardIds(path), (Ids{1, 2, 4}));
+}
+
+TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
+{
+    Editor editor = open();
+    editor.NavNext();
+    editor.Values = {"b'2", "22", "2.25"};
+    editor.CardModified = true;
+
+    editor.DataCardCopy();
+
+    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(editor.StatusText, "Card 4 of 4");
+    EXPECT_EQ(editor.Values, (Strings{"b'2", "22", "2.25"}));
+    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(quotedCard(path, 2), "'b''2', 22, 2.25");
+    EXPECT_EQ(quotedCard(path, 4), "'', 0, 0.0"); // not saved yet
+
+    editor.NavFirst();
+    EXPECT_EQ(quotedCard(path, 4), "'b''2', 22, 2.25");
+    EXPECT_EQ(quotedCard(path, 1), "'a', 1, 1.5");
+    EXPECT_EQ(quotedCard(path, 3), "'c', 3, 3.5");
+}
+
+TEST_F(ThreeFields, CopyOnAnEmptyCardFileKeepsWhatWasTyped)
+{
+    Editor editor = open();
+    editor.Values = {"typed", "5", ""};
+    editor.DataCardCopy();
+    EXPECT_EQ(editor.StatusText, "Card 1 of 1");
+    EXPECT_EQ(editor.Values, (Strings{"typed", "5", ""}));
+    editor.NavFirst();
+    EXPECT_EQ(allCards(path), (Strings{"1: 'typed', 5, 0.0"}));
+}
+
+// ---------------------------------------------------------------- sorting
+
+class NameAgeCity : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+        // Text sorts byte by byte (capitals first); ties fall back to id.
+        exec("INSERT INTO data (field0, field1, field2) VALUES "
+             "('bob', 30, 'Oslo'), ('Ann', 25, 'Bergen'), ('ann', 30, 'Oslo'), "
+             "('Bob', 40, 'Alta'), ('Ann', 25, 'oslo')");
+    }
+};
+
+TEST_F(NameAgeCity, SortBuildsTheOrderAndTheDescription)
+{
+    const struct {
+        std::vector<SortCriterion> criteria;
+        const char* order;
+        const char* description;
+        Ids ids;
+    } cases[] = {
+        {{{"City", "Increasing"}}, "\"field2\" ASC, id ASC", "City : Increasing\n", {4, 2, 1, 3, 5}},
+        {{{"Age", "Decreasing"}, {"Name", "Increasing"}},
+         "\"field1\" DESC, \"field0\" ASC, id ASC",
+         "Age : Decreasing\nName : Increasing\n",
+         {4, 3, 1, 2, 5}},
+        {{{"Name", "Decreasing"}, {"Name", "Increasing"}},
+         "\"field0\" DESC, \"field0\" ASC, id ASC",
+         "Name : Decreasing\nName : Increasing\n",
+         {1, 3, 4, 2, 5}},
+        {{{"name", "Increasing"}}, "\"field0\" ASC, id ASC", "name : Increasing\n", {2, 5, 4, 3, 1}},
+        // Only the exact text "Decreasing" sorts downwards.
+        {{{"Age", "decreasing"}}, "\"field1\" ASC, id ASC", "Age : decreasing\n", {2, 5, 1, 3, 4}},
+    };
+    Editor editor = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        editor.Sort(c.criteria);
+        EXPECT_EQ(editor.SortOrder, c.order);
+        EXPECT_EQ(editor.SortDescription, c.description);
+        EXPECT_EQ(idsInOrder(editor), c.ids);
+    }
+}
+
+TEST_F(EditorTest, SortByEitherOfTwoNamesDifferingInCaseUsesTheFirst)
+{
+    makeCardFile({{"Price", "REAL"}, {"price", "REAL"}});
+    exec("INSERT INTO data (field0, field1) VALUES (1.0, 9.0), (2.0, 8.0)");
+    Editor editor = open();
+    editor.Sort({{"price", "Decreasing"}});
+    EXPECT_EQ(editor.SortOrder, "\"field0\" DESC, id ASC");
+    EXPECT_EQ(editor.SortDescription, "price : Decreasing\n");
+    EXPECT_EQ(idsInOrder(editor), (Ids{2, 1}));
+}
+
+TEST_F(NameAgeCity, SortAndUnsortKeepThePosition)
+{
+    Editor editor = open();
+    editor.CardIndex = 2;
+    editor.ShowCard();
+    ASSERT_EQ(editor.CardId, 3);
+
+    editor.Sort({{"City", "Increasing"}});
+    EXPECT_EQ(editor.CardIndex, 2);
+    EXPECT_EQ(editor.CardId, 1); // Alta, Bergen, Oslo(1), Oslo(3), oslo
+    EXPECT_EQ(editor.StatusText, "Card 3 of 5");
+
+    editor.NavFirst();
+    EXPECT_EQ(editor.CardId, 4);
+    editor.NavNext();
+    editor.Unsort();
+    EXPECT_FALSE(editor.IsSorted());
+    EXPECT_EQ(editor.SortDescription, "");
+    EXPECT_EQ(editor.CardIndex, 1);
+    EXPECT_EQ(editor.CardId, 2);
+    EXPECT_EQ(editor.StatusText, "Card 2 of 5");
+}
+
+TEST_F(NameAgeCity, EmptyCriteriaKeepTheEarlierOrder)
+{
+    Editor editor = open();
+    editor.Sort({{"Age", "Decreasing"}});
+    editor.Values[0] = "pending";
+    editor.CardModified = true;
+
+    editor.Sort({});
+
+    EXPECT_EQ(editor.SortOrder, "\"field1\" DESC, id ASC");
+    EXPECT_EQ(editor.SortDescription, "Age : Decreasing\n");
+    EXPECT_TRUE(editor.CardModified); // nothing was shown again, so nothing saved
+    EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
+}
+
+TEST_F(NameAgeCity, APendingEditLandsOnTheCardItWasMadeOn)
+{
+    Editor editor = open();
+    editor.Values = {"zed", "30", "Oslo"};
+    editor.CardModified = true;
+    editor.Sort({{"Name", "Increasing"}});
+    EXPECT_EQ(quotedCard(path, 1), "'zed', 30, 'Oslo'");
+    EXPECT_EQ(editor.CardId, 2);
+}
+
+TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
+{
+    const struct {
+        const char* what;
+        std::vector<FieldDef> fields;
+        int cards;
+        bool canSort;
+    } cases[] = {
+        {"no cards", {{"A", "TEXT"}, {"B", "TEXT"}}, 0, false},
+        {"one card", {{"A", "TEXT"}, {"B", "TEXT"}}, 1, false},
+        {"one field", {{"A", "TEXT"}}, 5, false},
+        {"two of each", {{"A", "TEXT"}, {"B", "TEXT"}}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        createCardFile(file, c.fields);
+        for (int i = 0; i < c.cards; ++i)
+            execSql(file, "INSERT INTO data DEFAULT VALUES");
+        Editor editor(file);
+        editor.Load();
+        EXPECT_EQ(editor.CanSort(), c.canSort);
+    }
+}
+
+TEST_F(NameAgeCity, UnderASortAddAndCopyShowTheNewCard)
+{
+    // Age increasing: Ann(2) 25, Ann(5) 25, bob(1) 30, ann(3) 30, Bob(4) 40.
+    // A new card's Age is 0, so it sorts first, not last.
+    Editor editor = open();
+    editor.Sort({{"Age", "Increasing"}});
+    editor.NavLast();
+    ASSERT_EQ(editor.CardId, 4);
+
+    editor.DataCardAdd();
+    EXPECT_EQ(editor.CardId, 6);
+    EXPECT_EQ(editor.CardIndex, 0);
+    EXPECT_EQ(editor.StatusText, "Card 1 of 6");
+    EXPECT_EQ(editor.Values, (Strings{"", "0", ""}));
+    editor.Values = {"New", "0", "Tromsø"};
+    editor.NavLast();
+    EXPECT_EQ(quotedCard(path, 6), "'New', 0, 'Tromsø'");
+    EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
+
+    // A copy of Bob(4), edited to 35: until it is saved the copy (id 7) holds
+    // Age 0, so it stands right after New(6).
+    editor.Values = {"Bob", "35", "Alta"};
+    editor.CardModified = true;
+    editor.DataCardCopy();
+    EXPECT_EQ(editor.CardId, 7);
+    EXPECT_EQ(editor.CardIndex, 1);
+    EXPECT_EQ(editor.StatusText, "Card 2 of 7");
+    EXPECT_EQ(editor.Values, (Strings{"Bob", "35", "Alta"}));
+    editor.NavFirst();
+    EXPECT_EQ(quotedCard(path, 7), "'Bob', 35, 'Alta'");
+    EXPECT_EQ(quotedCard(path, 4), "'Bob', 35, 'Alta'");
+    EXPECT_EQ(quotedCard(path, 6), "'New', 0, 'Tromsø'");
+}
+
+TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
+{
+    // The shown card's saved edit moves it across the new card's place in
+    // the order; the new card must still be the one shown and filled.
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "Copy" : "Add");
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        fs::copy_file(path, file);
+        Editor editor(file);
+        editor.Load();
+        editor.Sort({{"Age", "Increasing"}});
+        ASSERT_EQ(editor.CardId, 2); // Ann, 25: first
+        editor.Values = {"Ann", "-1", "Bergen"};
+        editor.CardModified = true;
+
+        if (copy)
+            editor.DataCardCopy();
+        else
+            editor.DataCardAdd();
+
+        // Now Ann(2) -1, new(6) 0, Ann(5) 25, ...
+        EXPECT_EQ(editor.CardId, 6);
+        EXPECT_EQ(editor.CardIndex, 1);
+        EXPECT_EQ(editor.StatusText, "Card 2 of 6");
+        editor.Values[0] = "Filled";
+        editor.NavLast();
+        EXPECT_EQ(quotedCard(file, 2), "'Ann', -1, 'Bergen'");
+        EXPECT_EQ(quotedCard(file, 6), copy ? "'Filled', -1, 'Bergen'" : "'Filled', 0, ''");
+    }
+}
+
+} // namespace
+} // namespace orvane::test

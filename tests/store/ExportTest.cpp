@@ -1,0 +1,172 @@
+// Exporting every card as tab-separated lines.
+
+#include "CardFileFixture.h"
+
+#include "store/Editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+class Export : public CardFileFixture {
+protected:
+    Editor open()
+    {
+        Editor editor(path);
+        editor.Load();
+        return editor;
+    }
+};
+
+/// The worked example: Name, Age, City; Ann 34 Oslo and Bob 27 with no City.
+class AnnAndBob : public Export {
+protected:
+    void SetUp() override
+    {
+        makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+        exec("INSERT INTO data (field0, field1, field2) VALUES ('Ann', 34, 'Oslo'), ('Bob', 27, '')");
+    }
+};
+
+TEST_F(AnnAndBob, WritesTheWorkedExampleToTheByte)
+{
+    Editor editor = open();
+    const std::string target = dir.file("cards.txt");
+
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    const std::string unsorted = readBytes(target);
+    EXPECT_EQ(unsorted, std::string("Ann\t34\tOslo\nBob\t27\t\n"));
+    EXPECT_EQ(unsorted.size(), 20u);
+
+    editor.Sort({{"Age", "Increasing"}});
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Bob\t27\t\nAnn\t34\tOslo\n");
+
+    editor.Unsort();
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), unsorted);
+}
+
+TEST_F(Export, FollowsTheSortWithTiesInIdOrder)
+{
+    makeCardFile({{"Key", "INTEGER"}, {"Tag", "TEXT"}});
+    exec("INSERT INTO data (field0, field1) VALUES (2, 'a'), (1, 'b'), (2, 'c'), (1, 'd'), (3, 'e')");
+    Editor editor = open();
+    editor.Sort({{"Key", "Decreasing"}});
+    const std::string target = dir.file("sorted.tab");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "3\te\n2\ta\n2\tc\n1\tb\n1\td\n");
+}
+
+TEST_F(Export, WritesValuesUnchangedAndAsShown)
+{
+    makeCardFile({{"Text", "TEXT"}, {"Whole", "INTEGER"}, {"Real", "REAL"}, {"Last", "TEXT"}});
+    exec("INSERT INTO data (field0, field1, field2, field3) VALUES "
+         "('tab' || char(9) || 'and' || char(10) || 'feed', -7, 0.1 + 0.2, ''), "
+         "(NULL, 3000000000, 1e15, 'Zoë'), "
+         "('', NULL, NULL, NULL)");
+    Editor editor = open();
+    const std::string target = dir.file("values.txt");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "tab\tand\nfeed\t-7\t0.3\t\n"
+                                 "\t3000000000\t1E15\tZoë\n"
+                                 "\t\t\t\n");
+}
+
+TEST_F(AnnAndBob, ReplacesAnExistingFileAndKeepsTheNameAsGiven)
+{
+    const std::string target = dir.file("export");
+    writeBytes(target, std::string(1000, 'x'));
+    Editor editor = open();
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
+    EXPECT_FALSE(fs::exists(target + ".txt"));
+}
+
+TEST_F(AnnAndBob, LeavesTheEditorAndPendingEditsAlone)
+{
+    Editor editor = open();
+    editor.NavLast();
+    editor.Values = {"Bobby", "28", "Rome"};
+    editor.CardModified = true;
+
+    const std::string target = dir.file("cards.txt");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+
+    EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
+    EXPECT_EQ(editor.Values, (std::vector<std::string>{"Bobby", "28", "Rome"}));
+    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(editor.CardId, 2);
+    EXPECT_EQ(editor.CardIndex, 1);
+}
+
+TEST_F(AnnAndBob, ACopyNotYetSavedIsExportedWithItsDefaults)
+{
+    Editor editor = open();
+    editor.DataCardCopy();
+    const std::string target = dir.file("cards.txt");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n\t0\t\n");
+}
+
+TEST_F(AnnAndBob, AFolderThatIsMissingLeavesNothing)
+{
+    Editor editor = open();
+    const std::string target = dir.file("missing/cards.txt");
+    EXPECT_EQ(editor.ExportCards(target), ExportOutcome::CannotOpen);
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+    EXPECT_EQ(editor.ExportCards(dir.path().string()), ExportOutcome::CannotOpen);
+}
+
+TEST_F(Export, NoFieldsGiveAnEmptyFile)
+{
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
+    Editor editor = open();
+    const std::string target = dir.file("empty.txt");
+    writeBytes(target, "old");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(readBytes(target), "");
+}
+
+TEST_F(AnnAndBob, AFailedWriteIsNeverReportedAsWritten)
+{
+    // /dev/full opens like any file; every write to it fails with ENOSPC.
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Editor editor = open();
+    try {
+        const ExportOutcome outcome = editor.ExportCards("/dev/full");
+        FAIL() << "the export returned " << static_cast<int>(outcome);
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_space_on_device) << e.what();
+    }
+}
+
+TEST_F(Export, ManyCardsStreamThroughTheBufferIntact)
+{
+    // Well over the write buffer, so the file is written in several parts.
+    makeCardFile({{"N", "INTEGER"}, {"Text", "TEXT"}});
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO data (field0, field1) SELECT i, replace(hex(zeroblob(150)), '0', 'x') FROM n");
+    Editor editor = open();
+    const std::string target = dir.file("many.txt");
+    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+
+    std::string expected;
+    for (int i = 1; i <= 5000; ++i)
+        expected += std::to_string(i) + "\t" + std::string(300, 'x') + "\n";
+    const std::string written = readBytes(target);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
+} // namespace
+} // namespace orvane::test
