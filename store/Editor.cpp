@@ -138,7 +138,8 @@ void Editor::ShowCard()
 
 void Editor::SaveCard()
 {
-    if (CardCount <= 0 || CardId < 0 || !CardModified)
+    // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
+    if (CardCount <= 0 || !CardModified)
         return;
     Connection connection(path_);
     SQLite::Transaction transaction(connection.db());

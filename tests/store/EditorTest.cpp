@@ -345,6 +345,14 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
     EXPECT_EQ(quotedCard(path, -1294967296), "'wrapped', 1, 1.0");
     EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
 
+    // A negative id is a real card too: its edits are saved, not dropped.
+    editor.Values = {"negative", "-1", "-1.5"};
+    editor.CardModified = true;
+    editor.NavNext();
+    EXPECT_FALSE(editor.CardModified);
+    EXPECT_EQ(quotedCard(path, -1294967296), "'negative', -1, -1.5");
+    EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
+
     editor.NavLast();
     editor.DataCardDelete();
     EXPECT_EQ(cardIds(path), (Ids{-1294967296, 5}));
