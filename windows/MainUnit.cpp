@@ -1,1 +1,197 @@
 #include "windows/MainUnit.h"
+
+#include "ui_MainUnit.h"
+
+#include "store/CardFile.h"
+#include "windows/ErrorGuard.h"
+#include "windows/HelpPage.h"
+#include "windows/dbeditor.h"
+#include "windows/dbfieldcreator.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orvane {
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/orvane.svg"));
+    return icon;
+}
+
+HelpLinkLabel::HelpLinkLabel(QWidget* parent) : QLabel(parent)
+{
+    // Reached by the mouse only; the keyboard cycles through the three buttons.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HelpLinkLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    // Turn around the centre so the word stays inside its small box.
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.rotate(-kTurnDegrees);
+    painter.translate(-centre);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, text());
+}
+
+void HelpLinkLabel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    emit entered();
+}
+
+void HelpLinkLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    emit left();
+}
+
+void HelpLinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void HelpLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Like a button: a press dragged off the label before release is no click.
+    const bool click = pressed_ && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+const QString TMainForm::kCardFileFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
+
+TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()), prompts_(prompts)
+{
+    ui->setupUi(this);
+    setWindowIcon(applicationIcon());
+    setFixedSize(450, 360);
+
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    QFont header = ui->AppHeader->font();
+    header.setPixelSize(43);
+    ui->AppHeader->setFont(header);
+
+    connect(ui->DBnewButton, &QPushButton::clicked, this, [this] { DBnewButtonClick(ui->DBnewButton); });
+    connect(ui->DBopenButton, &QPushButton::clicked, this, [this] { DBopenButtonClick(ui->DBopenButton); });
+    connect(ui->AppQuitButton, &QPushButton::clicked, this, [this] { AppQuitButtonClick(ui->AppQuitButton); });
+    connect(ui->AppHelpLink, &HelpLinkLabel::clicked, this, [this] { AppHelpLinkClick(ui->AppHelpLink); });
+    connect(ui->AppHelpLink, &HelpLinkLabel::entered, this, [this] { AppHelpLinkEnter(ui->AppHelpLink); });
+    connect(ui->AppHelpLink, &HelpLinkLabel::left, this, [this] { AppHelpLinkLeave(ui->AppHelpLink); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::DBnewButtonClick(QObject* sender)
+{
+    guarded(this, prompts_, [&] {
+        FileDialogRequest request;
+        request.filter = kCardFileFilter;
+        request.confirmOverwrite = true;
+        const QString path = prompts_.saveFile(this, request);
+        if (path.isEmpty())
+            return;
+
+        int result = QDialog::Rejected;
+        std::vector<FieldDef> fields;
+        {
+            TFieldCreator creator(prompts_, this);
+            result = creator.exec();
+            fields = creator.fields();
+        }
+        if (result != QDialog::Accepted) {
+            prompts_.inform(this, QStringLiteral("Create Database Alert"),
+                            QStringLiteral("Field creation was cancelled.\nThe database will not be created."));
+            return;
+        }
+        if (fields.empty()) {
+            prompts_.inform(this, QStringLiteral("Create Database Alert"),
+                            QStringLiteral("There are no fields defined.\nThe database will not be created."));
+            return;
+        }
+        createCardFile(path.toStdString(), fields);
+        OpenEditor(sender, path);
+    });
+}
+
+void TMainForm::DBopenButtonClick(QObject* sender)
+{
+    guarded(this, prompts_, [&] {
+        FileDialogRequest request;
+        request.filter = kCardFileFilter;
+        const QString path = prompts_.openFile(this, request);
+        if (path.isEmpty())
+            return;
+        if (!isCardFile(path.toStdString())) {
+            prompts_.inform(this, QStringLiteral("Invalid Orvane Database"),
+                            QStringLiteral("The database is not a valid Orvane database."));
+            return;
+        }
+        OpenEditor(sender, path);
+    });
+}
+
+void TMainForm::AppQuitButtonClick(QObject*)
+{
+    guarded(this, prompts_, [&] { close(); });
+}
+
+void TMainForm::AppHelpLinkClick(QObject*)
+{
+    guarded(this, prompts_, [] { openHelpPage(); });
+}
+
+void TMainForm::AppHelpLinkEnter(QObject*)
+{
+    guarded(this, prompts_, [&] { ui->AppHelpLink->setCursor(Qt::PointingHandCursor); });
+}
+
+void TMainForm::AppHelpLinkLeave(QObject*)
+{
+    guarded(this, prompts_, [&] { ui->AppHelpLink->unsetCursor(); });
+}
+
+void TMainForm::OpenEditor(QObject*, const QString& path)
+{
+    std::unique_ptr<TDBeditor> editor;
+    const bool loaded = guarded(this, prompts_, [&] {
+        editor = std::make_unique<TDBeditor>(path, prompts_, this);
+        editor->LoadState();
+    });
+    if (!loaded)
+        return;
+
+    hide();
+    editor->exec();
+    const bool quit = editor->state().QuitOnClose;
+    editor.reset();
+    if (quit)
+        close();
+    else
+        show();
+}
+
+} // namespace orvane

@@ -1,1 +1,120 @@
 #include "windows/dbfieldcreator.h"
+
+#include "ui_dbfieldcreator.h"
+
+#include "windows/ErrorGuard.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableWidgetItem>
+
+namespace orvane {
+namespace {
+
+// Only blanks and control characters go; other Unicode spaces are part of the name.
+QString trimControlAndBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString typeForIndex(int index)
+{
+    switch (index) {
+    case 2:
+        return QStringLiteral("REAL");
+    case 1:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+} // namespace
+
+TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFieldCreator>()), prompts_(prompts)
+{
+    ui->setupUi(this);
+    resize(470, 298);
+
+    QTableWidget* grid = ui->FieldStringGrid;
+    grid->setColumnWidth(0, 299);
+    grid->setColumnWidth(1, 149);
+    grid->horizontalHeader()->setHighlightSections(false);
+
+    // Enter in the name field adds the field rather than finishing the list.
+    ui->BtnAdd->setDefault(true);
+    ui->BtnDelete->setAutoDefault(false);
+    ui->BtnFinished->setAutoDefault(false);
+
+    connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(ui->BtnAdd); });
+    connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(ui->BtnDelete); });
+    connect(ui->BtnFinished, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFieldCreator::~TFieldCreator() = default;
+
+void TFieldCreator::BtnAddClick(QObject*)
+{
+    guarded(this, prompts_, [&] {
+        const QString name = trimControlAndBlanks(ui->FieldNameEdit->text());
+        const int index = ui->FieldTypeComboBox->currentIndex();
+        if (name.isEmpty()) {
+            prompts_.inform(this, QStringLiteral("Invalid Field Name"),
+                            QStringLiteral("Please enter a valid field name."));
+            return;
+        }
+        QTableWidget* grid = ui->FieldStringGrid;
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        grid->setItem(row, 0, new QTableWidgetItem(name));
+        grid->setItem(row, 1, new QTableWidgetItem(typeForIndex(index)));
+        // The first field becomes the current row, so Delete Field acts on it
+        // without a click, as the grid's cursor rests on the first row.
+        if (grid->currentRow() < 0)
+            grid->setCurrentCell(row, 0);
+    });
+}
+
+void TFieldCreator::BtnDeleteClick(QObject*)
+{
+    guarded(this, prompts_, [&] {
+        QTableWidget* grid = ui->FieldStringGrid;
+        const int row = grid->currentRow();
+        if (row < 0 || row >= grid->rowCount()) {
+            prompts_.inform(this, QStringLiteral("Undefined Row"),
+                            QStringLiteral("The selected row is not valid."));
+            return;
+        }
+        grid->removeRow(row);
+    });
+}
+
+std::vector<FieldDef> TFieldCreator::fields() const
+{
+    const QTableWidget* grid = ui->FieldStringGrid;
+    std::vector<FieldDef> list;
+    list.reserve(static_cast<std::size_t>(grid->rowCount()));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        list.push_back({grid->item(row, 0)->text().toStdString(), grid->item(row, 1)->text().toStdString()});
+    return list;
+}
+
+void TFieldCreator::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The list takes whatever room a larger window gives; at the first size
+    // this is exactly its laid-out box.
+    QTableWidget* grid = ui->FieldStringGrid;
+    const QRect box = grid->geometry();
+    grid->resize(qMax(120, width() - 10 - box.left()), qMax(60, height() - 8 - box.top()));
+}
+
+} // namespace orvane

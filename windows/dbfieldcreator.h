@@ -1,1 +1,40 @@
-// placeholder, replaced by the window's module
+#pragma once
+
+#include "store/CardFile.h"
+#include "windows/Prompts.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TFieldCreator;
+}
+
+namespace orvane {
+
+/// Lists the fields of a new card file: a name and a type per row. Finished
+/// accepts; closing by the frame rejects. Touches no file.
+class TFieldCreator : public QDialog {
+    Q_OBJECT
+
+public:
+    TFieldCreator(Prompts& prompts, QWidget* owner);
+    ~TFieldCreator() override;
+
+    void BtnAddClick(QObject* sender);
+    void BtnDeleteClick(QObject* sender);
+
+    /// The listed fields, in the order shown.
+    std::vector<FieldDef> fields() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TFieldCreator> ui;
+    Prompts& prompts_;
+};
+
+} // namespace orvane

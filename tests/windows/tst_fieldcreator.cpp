@@ -1,0 +1,262 @@
+#include "TestPrompts.h"
+#include "windows/dbfieldcreator.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using orvane::TFieldCreator;
+using orvane::test::TestPrompts;
+
+namespace {
+
+template <class W>
+W* child(QWidget& parent, const char* name)
+{
+    W* widget = parent.findChild<W*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control named %s", name);
+    return widget;
+}
+
+/// The dialog under test with its controls at hand.
+struct Creator {
+    TestPrompts prompts;
+    TFieldCreator dialog{prompts, nullptr};
+    QLineEdit* name = child<QLineEdit>(dialog, "FieldNameEdit");
+    QComboBox* type = child<QComboBox>(dialog, "FieldTypeComboBox");
+    QPushButton* add = child<QPushButton>(dialog, "BtnAdd");
+    QPushButton* remove = child<QPushButton>(dialog, "BtnDelete");
+    QPushButton* finished = child<QPushButton>(dialog, "BtnFinished");
+    QTableWidget* grid = child<QTableWidget>(dialog, "FieldStringGrid");
+
+    Creator() { dialog.show(); }
+
+    void addField(const QString& text, int typeIndex = 0)
+    {
+        name->clear();
+        QTest::keyClicks(name, text);
+        type->setCurrentIndex(typeIndex);
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+
+    QStringList rows() const
+    {
+        QStringList list;
+        for (const orvane::FieldDef& field : dialog.fields())
+            list << QString::fromStdString(field.name + " " + field.type);
+        return list;
+    }
+
+    void clickRow(int row)
+    {
+        const QRect cell = grid->visualItemRect(grid->item(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+};
+
+} // namespace
+
+class TestFieldCreator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout();
+    void trimming_data();
+    void trimming();
+    void blankNamesAreRefused_data();
+    void blankNamesAreRefused();
+    void sameNameTwiceGivesTwoRows();
+    void typeStaysSelected();
+    void deleteOnEmptyGridIsRefused();
+    void deleteRemovesTheSelectedRow();
+    void finishedWithoutRowsIsOkAndEmpty();
+    void frameCloseIsCancel();
+};
+
+void TestFieldCreator::layout()
+{
+    Creator c;
+    QCOMPARE(c.dialog.objectName(), QStringLiteral("FieldCreator"));
+    QCOMPARE(c.dialog.windowTitle(), QStringLiteral("Orvane Field Creator"));
+    QCOMPARE(c.dialog.size(), QSize(470, 298));
+    QVERIFY(c.dialog.minimumSize() != c.dialog.maximumSize());
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        QString text;
+    } controls[] = {
+        {"FormLabel1", {10, 10, 134, 18}, QStringLiteral("Create Database Fields:")},
+        {"FieldNameEdit", {10, 32, 300, 27}, QString()},
+        {"FieldTypeComboBox", {320, 31, 140, 27}, QStringLiteral("TEXT")},
+        {"BtnAdd", {10, 64, 140, 25}, QStringLiteral("Add Field")},
+        {"BtnDelete", {170, 64, 140, 25}, QStringLiteral("Delete Field")},
+        {"BtnFinished", {320, 64, 140, 25}, QStringLiteral("Finished")},
+        {"FieldStringGrid", {10, 96, 450, 194}, QString()},
+    };
+    for (const auto& control : controls) {
+        QWidget* widget = child<QWidget>(c.dialog, control.name);
+        QCOMPARE(widget->geometry(), control.geometry);
+        QVERIFY2(!widget->accessibleName().isEmpty(), control.name);
+        QString text = widget->property("text").toString();
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            text = combo->currentText();
+        QCOMPARE(text, control.text);
+    }
+    QCOMPARE(child<QLabel>(c.dialog, "FormLabel1")->focusPolicy(), Qt::NoFocus);
+
+    QCOMPARE(c.type->count(), 3);
+    QCOMPARE(c.type->itemText(1), QStringLiteral("INTEGER"));
+    QCOMPARE(c.type->itemText(2), QStringLiteral("REAL"));
+    QVERIFY(!c.type->isEditable());
+
+    QCOMPARE(c.grid->columnCount(), 2);
+    QCOMPARE(c.grid->rowCount(), 0);
+    QCOMPARE(c.grid->horizontalHeaderItem(0)->text(), QStringLiteral("Field Name"));
+    QCOMPARE(c.grid->horizontalHeaderItem(1)->text(), QStringLiteral("Field Type"));
+    QCOMPARE(c.grid->columnWidth(0), 299);
+    QCOMPARE(c.grid->columnWidth(1), 149);
+    QVERIFY(c.grid->verticalHeader()->isHidden());
+    QCOMPARE(c.grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(c.grid->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(c.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Tab order, walked with the keyboard.
+    QVERIFY(QTest::qWaitForWindowActive(&c.dialog));
+    c.name->setFocus();
+    const QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.name};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+}
+
+void TestFieldCreator::trimming_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("blanks around") << QStringLiteral("  Last name  ") << QStringLiteral("Last name");
+    QTest::newRow("tabs and controls") << QStringLiteral("\t\x01Name\x1f ") << QStringLiteral("Name");
+    QTest::newRow("inner blanks stay") << QStringLiteral("a  b") << QStringLiteral("a  b");
+    QTest::newRow("no-break space stays")
+        << QStringLiteral("\u00a0Name\u00a0") << QStringLiteral("\u00a0Name\u00a0");
+    QTest::newRow("quotes and semicolon") << QStringLiteral("O'Brien \"x\";") << QStringLiteral("O'Brien \"x\";");
+}
+
+void TestFieldCreator::trimming()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    Creator c;
+    c.name->setText(typed);
+    QCOMPARE(c.name->text(), typed);
+    QTest::mouseClick(c.add, Qt::LeftButton);
+
+    QCOMPARE(c.grid->rowCount(), 1);
+    QCOMPARE(c.grid->item(0, 0)->text(), listed);
+    QCOMPARE(c.grid->item(0, 1)->text(), QStringLiteral("TEXT"));
+    QCOMPARE(c.name->text(), typed); // kept for the next field
+    QVERIFY(c.prompts.shown.isEmpty());
+}
+
+void TestFieldCreator::blankNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("    ");
+    QTest::newRow("controls") << QStringLiteral("\t \x1f");
+}
+
+void TestFieldCreator::blankNamesAreRefused()
+{
+    QFETCH(QString, typed);
+    Creator c;
+    c.name->setText(typed);
+    QTest::mouseClick(c.add, Qt::LeftButton);
+
+    QCOMPARE(c.grid->rowCount(), 0);
+    QCOMPARE(c.prompts.shown.size(), 1);
+    QCOMPARE(c.prompts.shown[0].kind, QStringLiteral("inform"));
+    QCOMPARE(c.prompts.shown[0].caption, QStringLiteral("Invalid Field Name"));
+    QCOMPARE(c.prompts.shown[0].text, QStringLiteral("Please enter a valid field name."));
+}
+
+void TestFieldCreator::sameNameTwiceGivesTwoRows()
+{
+    Creator c;
+    QTest::keyClicks(c.name, QStringLiteral("Name"));
+    QTest::mouseClick(c.add, Qt::LeftButton);
+    QTest::mouseClick(c.add, Qt::LeftButton);
+    c.type->setCurrentIndex(2);
+    QTest::mouseClick(c.add, Qt::LeftButton);
+    c.addField(QStringLiteral("name"));
+    QCOMPARE(c.rows(), (QStringList{"Name TEXT", "Name TEXT", "Name REAL", "name TEXT"}));
+}
+
+void TestFieldCreator::typeStaysSelected()
+{
+    Creator c;
+    c.addField(QStringLiteral("Age"), 1);
+    QCOMPARE(c.type->currentIndex(), 1);
+    c.name->setText(QStringLiteral("Count"));
+    QTest::keyClick(c.name, Qt::Key_Return); // Enter in the name adds too
+    QCOMPARE(c.rows(), (QStringList{"Age INTEGER", "Count INTEGER"}));
+    QVERIFY(c.dialog.isVisible());
+}
+
+void TestFieldCreator::deleteOnEmptyGridIsRefused()
+{
+    Creator c;
+    QTest::mouseClick(c.remove, Qt::LeftButton);
+    QCOMPARE(c.prompts.shown.size(), 1);
+    QCOMPARE(c.prompts.shown[0].caption, QStringLiteral("Undefined Row"));
+    QCOMPARE(c.prompts.shown[0].text, QStringLiteral("The selected row is not valid."));
+
+    // Emptied again by deleting: the same refusal, nothing else changes.
+    c.addField(QStringLiteral("Only"));
+    QTest::mouseClick(c.remove, Qt::LeftButton);
+    QCOMPARE(c.grid->rowCount(), 0);
+    QTest::mouseClick(c.remove, Qt::LeftButton);
+    QCOMPARE(c.prompts.shown.size(), 2);
+    QCOMPARE(c.prompts.shown[1].caption, QStringLiteral("Undefined Row"));
+}
+
+void TestFieldCreator::deleteRemovesTheSelectedRow()
+{
+    Creator c;
+    c.addField(QStringLiteral("First"));
+    c.addField(QStringLiteral("Second"), 1);
+    c.addField(QStringLiteral("Third"), 2);
+    c.clickRow(1);
+    QCOMPARE(c.grid->currentRow(), 1);
+    QTest::mouseClick(c.remove, Qt::LeftButton);
+
+    QCOMPARE(c.rows(), (QStringList{"First TEXT", "Third REAL"}));
+    QVERIFY(c.prompts.shown.isEmpty()); // no question asked
+}
+
+void TestFieldCreator::finishedWithoutRowsIsOkAndEmpty()
+{
+    Creator c;
+    QTest::mouseClick(c.finished, Qt::LeftButton);
+    QCOMPARE(c.dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!c.dialog.isVisible());
+    QVERIFY(c.dialog.fields().empty());
+}
+
+void TestFieldCreator::frameCloseIsCancel()
+{
+    Creator c;
+    c.addField(QStringLiteral("Kept"));
+    QTimer::singleShot(0, &c.dialog, [&c] { c.dialog.close(); });
+    QCOMPARE(c.dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(c.rows(), QStringList{"Kept TEXT"}); // still readable after the run
+}
+
+QTEST_MAIN(TestFieldCreator)
+#include "tst_fieldcreator.moc"

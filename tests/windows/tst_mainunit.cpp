@@ -1,0 +1,629 @@
+#include "TestPrompts.h"
+#include "store/CardFile.h"
+#include "windows/MainUnit.h"
+#include "windows/dbeditor.h"
+#include "windows/dbfieldcreator.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+using orvane::TDBeditor;
+using orvane::TFieldCreator;
+using orvane::TMainForm;
+using orvane::test::TestPrompts;
+
+namespace {
+
+const QString kFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
+
+template <class W>
+W* child(QWidget& parent, const char* name)
+{
+    W* widget = parent.findChild<W*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control named %s", name);
+    return widget;
+}
+
+/// Plays the user's part in the modal windows a command opens, in order.
+/// Each step waits until a modal window of its type is up, then acts on it.
+class ModalScript {
+public:
+    ModalScript()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    template <class W>
+    void then(std::function<void(W*)> act)
+    {
+        steps_.push_back([act](QWidget* modal) {
+            W* window = qobject_cast<W*>(modal);
+            if (window)
+                act(window);
+            return window != nullptr;
+        });
+    }
+
+    int pending() const { return int(steps_.size()); }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || steps_.empty())
+            return;
+        auto step = steps_.front();
+        steps_.pop_front();
+        if (!step(modal))
+            steps_.push_front(step);
+    }
+
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+/// What the user saw while an editor ran.
+struct EditorVisit {
+    bool opened = false;
+    bool startWindowVisible = true;
+    QString status;
+    QStringList fieldNames;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void runSql(const QString& path, const QString& sql)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(sql.toStdString());
+}
+
+void makeCardFile(const QString& path)
+{
+    orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}});
+}
+
+/// Catches what the help link asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+class TestMainUnit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout();
+    void quitClosesAtOnce();
+    void helpOpensPageBesideExecutable();
+    void handCursorOverHelp();
+
+    void openShowsEditorWhileHidden();
+    void editorExitClosesStartWindow();
+    void openRefusesInvalidFiles_data();
+    void openRefusesInvalidFiles();
+    void openTextFileGivesEngineError();
+    void openMissingFileCreatesNothing();
+    void openCancelledDoesNothing();
+    void openLoadFailureKeepsStartWindow();
+
+    void newCreatesCardFileAndOpensIt();
+    void newStoresNamesExactly_data();
+    void newStoresNamesExactly();
+    void newCancelled_data();
+    void newCancelled();
+    void newOnExistingFile_data();
+    void newOnExistingFile();
+
+private:
+    QString pathOf(const char* name) const { return dir_->filePath(QLatin1String(name)); }
+    /// Clicks a start-window button and plays the script meanwhile.
+    void click(const char* button);
+    /// Expects the next modal window to be the editor; records it and closes it.
+    void visitEditor(EditorVisit& visit, bool exit = false);
+    /// Types the fields into the field creator and presses Finished.
+    void listFields(const QList<QPair<QString, int>>& fields);
+    /// Open Database on a good card file still reaches the editor.
+    void openStillWorks();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestPrompts> prompts_;
+    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<ModalScript> script_;
+};
+
+void TestMainUnit::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompts_ = std::make_unique<TestPrompts>();
+    form_ = std::make_unique<TMainForm>(*prompts_);
+    script_ = std::make_unique<ModalScript>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestMainUnit::cleanup()
+{
+    script_.reset();
+    form_.reset();
+    prompts_.reset();
+    dir_.reset();
+}
+
+void TestMainUnit::click(const char* button)
+{
+    QTest::mouseClick(child<QPushButton>(*form_, button), Qt::LeftButton);
+    QCOMPARE(script_->pending(), 0);
+}
+
+void TestMainUnit::visitEditor(EditorVisit& visit, bool exit)
+{
+    script_->then<TDBeditor>([this, &visit, exit](TDBeditor* editor) {
+        visit.opened = true;
+        visit.startWindowVisible = form_->isVisible();
+        visit.status = QString::fromStdString(editor->state().StatusText);
+        for (const std::string& name : editor->state().FieldNames)
+            visit.fieldNames << QString::fromStdString(name);
+        editor->state().QuitOnClose = exit;
+        editor->close();
+    });
+}
+
+void TestMainUnit::listFields(const QList<QPair<QString, int>>& fields)
+{
+    script_->then<TFieldCreator>([fields](TFieldCreator* creator) {
+        auto* name = child<QLineEdit>(*creator, "FieldNameEdit");
+        for (const auto& [text, type] : fields) {
+            name->clear();
+            // Typed where the test keyboard can; other letters arrive as an input method would.
+            if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; }))
+                QTest::keyClicks(name, text);
+            else
+                name->insert(text);
+            child<QComboBox>(*creator, "FieldTypeComboBox")->setCurrentIndex(type);
+            QTest::mouseClick(child<QPushButton>(*creator, "BtnAdd"), Qt::LeftButton);
+        }
+        QTest::mouseClick(child<QPushButton>(*creator, "BtnFinished"), Qt::LeftButton);
+    });
+}
+
+void TestMainUnit::openStillWorks()
+{
+    const QString good = pathOf("good.orvn");
+    if (!QFile::exists(good))
+        makeCardFile(good);
+    const int before = prompts_->shown.size();
+    prompts_->fileAnswers.push_back(good);
+    EditorVisit visit;
+    visitEditor(visit);
+    click("DBopenButton");
+    QVERIFY(visit.opened);
+    QCOMPARE(prompts_->shown.size(), before + 1); // only the file dialog
+    QVERIFY(form_->isVisible());
+}
+
+void TestMainUnit::layout()
+{
+    TMainForm& form = *form_;
+    QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Orvane"));
+    QCOMPARE(form.size(), QSize(450, 360));
+    QCOMPARE(form.minimumSize(), QSize(450, 360));
+    QCOMPARE(form.maximumSize(), QSize(450, 360));
+    QVERIFY(!form.windowIcon().isNull());
+    QVERIFY(form.autoFillBackground());
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        QString text;
+    } controls[] = {
+        {"AppHeader", {101, 2, 249, 60}, QStringLiteral("Orvane")},
+        {"AppImage", {161, 66, 128, 128}, QString()},
+        {"DBnewButton", {125, 210, 200, 25}, QStringLiteral("New Database")},
+        {"DBopenButton", {125, 251, 200, 25}, QStringLiteral("Open Database")},
+        {"AppQuitButton", {125, 292, 200, 25}, QStringLiteral("Quit")},
+        {"AppHelpLink", {212, 333, 27, 18}, QStringLiteral("Help")},
+    };
+    for (const auto& control : controls) {
+        QWidget* widget = child<QWidget>(form, control.name);
+        QCOMPARE(widget->geometry(), control.geometry);
+        QCOMPARE(widget->property("text").toString(), control.text);
+        QVERIFY2(!widget->accessibleName().isEmpty(), control.name);
+    }
+
+    auto* header = child<QLabel>(form, "AppHeader");
+    QCOMPARE(header->font().pixelSize(), 43);
+    QCOMPARE(header->alignment(), Qt::AlignCenter);
+    const QPixmap picture = child<QLabel>(form, "AppImage")->pixmap();
+    QCOMPARE(picture.size(), QSize(128, 128));
+    QVERIFY(picture.hasAlphaChannel());
+    auto* help = child<QLabel>(form, "AppHelpLink");
+    QVERIFY(help->font().underline());
+    QCOMPARE(help->accessibleName(), QStringLiteral("Help"));
+    for (const char* name : {"AppHeader", "AppImage", "AppHelpLink"})
+        QCOMPARE(child<QWidget>(form, name)->focusPolicy(), Qt::NoFocus);
+
+    // Tab cycles through the three buttons and nothing else.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    child<QWidget>(form, "DBnewButton")->setFocus();
+    for (const char* name : {"DBopenButton", "AppQuitButton", "DBnewButton"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, name));
+    }
+}
+
+void TestMainUnit::quitClosesAtOnce()
+{
+    QVERIFY(form_->testAttribute(Qt::WA_QuitOnClose));
+    click("AppQuitButton");
+    QVERIFY(!form_->isVisible());
+    QVERIFY(prompts_->shown.isEmpty());
+}
+
+void TestMainUnit::helpOpensPageBesideExecutable()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const QString workingDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+
+    auto* help = child<QWidget>(*form_, "AppHelpLink");
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+
+    QDir::setCurrent(workingDir);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls,
+             QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/help.html")});
+    QVERIFY(prompts_->shown.isEmpty()); // a missing page or browser is not reported
+}
+
+void TestMainUnit::handCursorOverHelp()
+{
+    auto* help = child<QWidget>(*form_, "AppHelpLink");
+    QVERIFY(!help->testAttribute(Qt::WA_SetCursor));
+
+    const QPointF inside = QRectF(help->rect()).center();
+    QEnterEvent enter(inside, help->mapTo(form_.get(), inside), help->mapToGlobal(inside));
+    QApplication::sendEvent(help, &enter);
+    QCOMPARE(help->cursor().shape(), Qt::PointingHandCursor);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(help, &leave);
+    QVERIFY(!help->testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(help->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainUnit::openShowsEditorWhileHidden()
+{
+    const QString path = pathOf("cards.orvn");
+    orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}, {"Age", "INTEGER"}});
+    prompts_->fileAnswers.push_back(path);
+    EditorVisit visit;
+    visitEditor(visit);
+    click("DBopenButton");
+
+    QCOMPARE(prompts_->fileRequests.size(), 1);
+    QCOMPARE(prompts_->fileRequests[0].filter, kFilter);
+    QVERIFY(prompts_->fileRequests[0].title.isEmpty());
+    QVERIFY(visit.opened);
+    QVERIFY(!visit.startWindowVisible);
+    QCOMPARE(visit.status, QStringLiteral("Card 0 of 0"));
+    QCOMPARE(visit.fieldNames, (QStringList{"Name", "Age"}));
+    QVERIFY(form_->isVisible());
+    QVERIFY(prompts_->failures().isEmpty());
+    QVERIFY(form_->findChildren<TDBeditor*>().isEmpty()); // freed
+
+    openStillWorks(); // each opening starts afresh
+}
+
+void TestMainUnit::editorExitClosesStartWindow()
+{
+    makeCardFile(pathOf("cards.orvn"));
+    prompts_->fileAnswers.push_back(pathOf("cards.orvn"));
+    EditorVisit visit;
+    visitEditor(visit, /*exit=*/true);
+    click("DBopenButton");
+    QVERIFY(visit.opened);
+    QVERIFY(!form_->isVisible());
+}
+
+void TestMainUnit::openRefusesInvalidFiles_data()
+{
+    QTest::addColumn<QString>("sql"); // empty: a zero-length file
+    QTest::newRow("layout missing") << QStringLiteral("CREATE TABLE fields(id); CREATE TABLE data(id);");
+    QTest::newRow("other letter case")
+        << QStringLiteral("CREATE TABLE Layout(id); CREATE TABLE FIELDS(id); CREATE TABLE Data(id);");
+    QTest::newRow("data is a view")
+        << QStringLiteral("CREATE TABLE layout(id); CREATE TABLE fields(id); CREATE VIEW data AS SELECT 1;");
+    QTest::newRow("empty database") << QStringLiteral("PRAGMA user_version = 7;");
+    QTest::newRow("zero-length file") << QString();
+}
+
+void TestMainUnit::openRefusesInvalidFiles()
+{
+    QFETCH(QString, sql);
+    const QString path = pathOf("invalid.orvn");
+    if (sql.isEmpty())
+        writeFile(path, {});
+    else
+        runSql(path, sql);
+    const QByteArray before = bytesOf(path);
+
+    prompts_->fileAnswers.push_back(path);
+    EditorVisit visit;
+    visitEditor(visit);
+    QTest::mouseClick(child<QPushButton>(*form_, "DBopenButton"), Qt::LeftButton);
+
+    QVERIFY(!visit.opened);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(prompts_->shown.size(), 2);
+    QCOMPARE(prompts_->shown[1].kind, QStringLiteral("inform"));
+    QCOMPARE(prompts_->shown[1].caption, QStringLiteral("Invalid Orvane Database"));
+    QCOMPARE(prompts_->shown[1].text, QStringLiteral("The database is not a valid Orvane database."));
+    QCOMPARE(bytesOf(path), before);
+
+    script_ = std::make_unique<ModalScript>(); // drop the unused editor step
+    openStillWorks();
+}
+
+void TestMainUnit::openTextFileGivesEngineError()
+{
+    const QString path = pathOf("x.orvn");
+    const QByteArray text = "Shopping list\nmilk\neggs\nbread and butter for the whole week\n";
+    writeFile(path, text);
+    prompts_->fileAnswers.push_back(path);
+    click("DBopenButton");
+
+    QCOMPARE(prompts_->failures().size(), 1);
+    QVERIFY2(prompts_->failures()[0].contains("not a database"), qPrintable(prompts_->failures()[0]));
+    for (const auto& shown : prompts_->shown)
+        QVERIFY(shown.kind != QLatin1String("inform"));
+    QCOMPARE(bytesOf(path), text);
+    QVERIFY(form_->isVisible());
+    openStillWorks();
+}
+
+void TestMainUnit::openMissingFileCreatesNothing()
+{
+    const QString path = pathOf("vanished.orvn");
+    prompts_->fileAnswers.push_back(path);
+    click("DBopenButton");
+
+    QCOMPARE(prompts_->failures().size(), 1);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(dir_->path()).entryList(QDir::Files).isEmpty());
+    openStillWorks();
+}
+
+void TestMainUnit::openCancelledDoesNothing()
+{
+    click("DBopenButton");
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown[0].kind, QStringLiteral("open"));
+    QVERIFY(form_->isVisible());
+    openStillWorks();
+}
+
+void TestMainUnit::openLoadFailureKeepsStartWindow()
+{
+    // Passes the table check, but its field list lacks a column the editor reads.
+    const QString path = pathOf("odd.orvn");
+    runSql(path, "CREATE TABLE layout(id); CREATE TABLE fields(id, name); CREATE TABLE data(id);");
+    prompts_->fileAnswers.push_back(path);
+    EditorVisit visit;
+    visitEditor(visit);
+    QTest::mouseClick(child<QPushButton>(*form_, "DBopenButton"), Qt::LeftButton);
+
+    QVERIFY(!visit.opened);
+    QCOMPARE(prompts_->failures().size(), 1);
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->findChildren<TDBeditor*>().isEmpty());
+    script_ = std::make_unique<ModalScript>();
+    openStillWorks();
+}
+
+void TestMainUnit::newCreatesCardFileAndOpensIt()
+{
+    const QString path = pathOf("cards"); // no extension is added
+    prompts_->fileAnswers.push_back(path);
+    listFields({{"Name", 0}, {"Age", 1}, {"Price", 2}});
+    EditorVisit visit;
+    visitEditor(visit);
+    click("DBnewButton");
+
+    QCOMPARE(prompts_->fileRequests.size(), 1);
+    QCOMPARE(prompts_->fileRequests[0].filter, kFilter);
+    QVERIFY(prompts_->fileRequests[0].title.isEmpty());
+    QVERIFY(prompts_->fileRequests[0].confirmOverwrite);
+    QCOMPARE(prompts_->shown.size(), 1);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"cards"});
+
+    SQLite::Database db(path.toStdString());
+    SQLite::Statement rows(db, "SELECT id, name, fieldname, fieldtype FROM fields ORDER BY id");
+    QStringList listed;
+    while (rows.executeStep())
+        listed << QStringLiteral("%1 %2 %3 %4")
+                      .arg(rows.getColumn(0).getInt())
+                      .arg(rows.getColumn(1).getText(), rows.getColumn(2).getText(), rows.getColumn(3).getText());
+    QCOMPARE(listed, (QStringList{"1 field0 Name TEXT", "2 field1 Age INTEGER", "3 field2 Price REAL"}));
+    QCOMPARE(QString::fromStdString(db.execAndGet("SELECT sql FROM sqlite_master WHERE name='data'").getString()),
+             QStringLiteral("CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                            "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0)"));
+    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM layout").getInt(), 0);
+    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM data").getInt(), 0);
+
+    QVERIFY(visit.opened);
+    QVERIFY(!visit.startWindowVisible);
+    QCOMPARE(visit.status, QStringLiteral("Card 0 of 0"));
+    QCOMPARE(visit.fieldNames, (QStringList{"Name", "Age", "Price"}));
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->findChildren<TFieldCreator*>().isEmpty()); // freed
+}
+
+void TestMainUnit::newStoresNamesExactly_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("quotes and semicolon")
+        << QStringList{"O'Brien", "Say \"hi\"", "a; DROP TABLE fields; --", "Größe"};
+    QTest::newRow("same name twice") << QStringList{"Name", "Name"};
+}
+
+void TestMainUnit::newStoresNamesExactly()
+{
+    QFETCH(QStringList, names);
+    const QString path = pathOf("names.orvane");
+    prompts_->fileAnswers.push_back(path);
+    QList<QPair<QString, int>> fields;
+    for (const QString& name : names)
+        fields.append({name, 0});
+    listFields(fields);
+    EditorVisit visit;
+    visitEditor(visit);
+    click("DBnewButton");
+
+    QVERIFY(prompts_->failures().isEmpty());
+    SQLite::Database db(path.toStdString());
+    SQLite::Statement rows(db, "SELECT name, fieldname FROM fields ORDER BY id");
+    QStringList columns, stored;
+    while (rows.executeStep()) {
+        columns << QString::fromStdString(rows.getColumn(0).getString());
+        stored << QString::fromStdString(rows.getColumn(1).getString());
+    }
+    QCOMPARE(stored, names);
+    QCOMPARE(columns.size(), names.size());
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(columns[i], QStringLiteral("field%1").arg(i));
+    QVERIFY(visit.opened);
+    QCOMPARE(visit.fieldNames, names);
+}
+
+void TestMainUnit::newCancelled_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message"); // empty: nothing shown after the save dialog
+    QTest::newRow("save dialog cancelled") << QStringLiteral("save") << QString();
+    QTest::newRow("field creator closed")
+        << QStringLiteral("close") << QStringLiteral("Field creation was cancelled.\nThe database will not be created.");
+    QTest::newRow("no fields")
+        << QStringLiteral("finish") << QStringLiteral("There are no fields defined.\nThe database will not be created.");
+}
+
+void TestMainUnit::newCancelled()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    if (how != QLatin1String("save")) {
+        prompts_->fileAnswers.push_back(pathOf("never.orvn"));
+        script_->then<TFieldCreator>([how](TFieldCreator* creator) {
+            auto* name = child<QLineEdit>(*creator, "FieldNameEdit");
+            if (how == QLatin1String("close")) {
+                QTest::keyClicks(name, QStringLiteral("Dropped"));
+                QTest::mouseClick(child<QPushButton>(*creator, "BtnAdd"), Qt::LeftButton);
+                creator->close();
+            } else {
+                QTest::mouseClick(child<QPushButton>(*creator, "BtnFinished"), Qt::LeftButton);
+            }
+        });
+    }
+    click("DBnewButton");
+
+    QCOMPARE(prompts_->shown.size(), message.isEmpty() ? 1 : 2);
+    QCOMPARE(prompts_->shown[0].kind, QStringLiteral("save"));
+    if (!message.isEmpty()) {
+        QCOMPARE(prompts_->shown[1].kind, QStringLiteral("inform"));
+        QCOMPARE(prompts_->shown[1].caption, QStringLiteral("Create Database Alert"));
+        QCOMPARE(prompts_->shown[1].text, message);
+    }
+    QVERIFY(QDir(dir_->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->findChildren<TFieldCreator*>().isEmpty());
+}
+
+void TestMainUnit::newOnExistingFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // empty: created and opened
+    QTest::newRow("card file") << QStringLiteral("card") << QStringLiteral("already exists");
+    QTest::newRow("text file") << QStringLiteral("text") << QStringLiteral("not a database");
+    QTest::newRow("zero-length file") << QStringLiteral("empty") << QString();
+}
+
+void TestMainUnit::newOnExistingFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString path = pathOf("existing.orvn");
+    if (kind == QLatin1String("card")) {
+        makeCardFile(path);
+        runSql(path, "INSERT INTO data (field0) VALUES ('kept')");
+    } else if (kind == QLatin1String("text")) {
+        writeFile(path, "not a card file, just some words that fill more than a header\n");
+    } else {
+        writeFile(path, {});
+    }
+    const QByteArray before = bytesOf(path);
+
+    prompts_->fileAnswers.push_back(path);
+    listFields({{"Title", 0}});
+    EditorVisit visit;
+    visitEditor(visit);
+    QTest::mouseClick(child<QPushButton>(*form_, "DBnewButton"), Qt::LeftButton);
+
+    if (error.isEmpty()) {
+        QVERIFY(prompts_->failures().isEmpty());
+        QVERIFY(visit.opened);
+        QCOMPARE(visit.fieldNames, QStringList{"Title"});
+        QVERIFY(orvane::isCardFile(path.toStdString()));
+    } else {
+        QCOMPARE(prompts_->failures().size(), 1);
+        QVERIFY2(prompts_->failures()[0].contains(error), qPrintable(prompts_->failures()[0]));
+        QVERIFY(!visit.opened);
+        QCOMPARE(bytesOf(path), before);
+    }
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->findChildren<TFieldCreator*>().isEmpty());
+    script_ = std::make_unique<ModalScript>();
+    openStillWorks();
+}
+
+QTEST_MAIN(TestMainUnit)
+#include "tst_mainunit.moc"
