@@ -61,6 +61,16 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
+// Cards are saved and deleted by id; in a file from elsewhere an id that is
+// no integer would be cut to one and name another card, or none.
+std::int64_t cardIdOf(sqlite3_stmt* statement)
+{
+    const int column = resultColumn(statement, "id");
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+        throw std::runtime_error("The card's id is not an integer, so the card cannot be shown.");
+    return sqlite3_column_int64(statement, column);
+}
+
 } // namespace
 
 Editor::Editor(std::string path) : path_(std::move(path)) {}
@@ -102,7 +112,7 @@ void Editor::Load()
     Query first(connection, kFirstCard);
     if (first.step()) {
         const ResultColumns columns(first.handle(), ColumnNames);
-        CardId = sqlite3_column_int64(first.handle(), resultColumn(first.handle(), "id"));
+        CardId = cardIdOf(first.handle());
         for (std::size_t i = 0; i < columns.size(); ++i)
             columns.appendText(Values[i], first.handle(), i);
     }
@@ -125,7 +135,7 @@ void Editor::ShowCard()
     if (!card.step())
         return; // the file lost cards behind our back; keep what is shown
     const ResultColumns columns(card.handle(), ColumnNames);
-    const std::int64_t id = sqlite3_column_int64(card.handle(), resultColumn(card.handle(), "id"));
+    const std::int64_t id = cardIdOf(card.handle());
     // Read the whole card before showing any of it, so a failure never leaves
     // the value column mixing two cards.
     std::vector<std::string> values(columns.size());
