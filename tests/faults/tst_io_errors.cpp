@@ -1,0 +1,194 @@
+// An I/O error at every write of every writing command: the write, sync or
+// truncate number N fails, for N from 0 until the command gets through.
+#include "FaultVfs.h"
+#include "Support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace faults {
+namespace {
+
+using orvane::Editor;
+
+struct EditorCase {
+    const char* name;
+    std::function<void(Editor&)> prepare; // runs with the fault off
+    std::function<void(Editor&)> command;
+    /// States the file may be left in besides the old and the new one,
+    /// made from the old file (commands with two commits).
+    std::function<void(RawDb&)> between;
+};
+
+void editSecondCard(Editor& editor)
+{
+    editor.NavNext();
+    editor.Values = {"edited 'O\"Brien'; --", "77", "9.25"};
+    editor.CardModified = true;
+}
+
+const EditorCase kEditorCases[] = {
+    {"SaveCard", editSecondCard, [](Editor& e) { e.SaveCard(); }, nullptr},
+    {"SaveCardThroughNext", editSecondCard, [](Editor& e) { e.NavNext(); }, nullptr},
+    {"Add", [](Editor&) {}, [](Editor& e) { e.DataCardAdd(); }, nullptr},
+    {"AddSorted",
+     [](Editor& e) { e.Sort({{"Age", "Decreasing"}}); },
+     [](Editor& e) { e.DataCardAdd(); }, nullptr},
+    {"Delete", [](Editor& e) { e.NavNext(); }, [](Editor& e) { e.DataCardDelete(); }, nullptr},
+    {"Copy", [](Editor& e) { e.NavNext(); }, [](Editor& e) { e.DataCardCopy(); }, nullptr},
+    // Copy first commits the new card, then saves the pending edits of the source.
+    {"CopyWithPendingEdit", editSecondCard, [](Editor& e) { e.DataCardCopy(); },
+     [](RawDb& db) { db.exec("INSERT INTO data DEFAULT VALUES"); }},
+};
+
+class IoErrorSweep : public ::testing::TestWithParam<std::tuple<EditorCase, FaultMode>> {
+protected:
+    static void SetUpTestSuite() { installFaultVfs(); }
+    void TearDown() override { disarmFault(); }
+};
+
+std::string modeName(FaultMode mode) { return mode == FaultMode::Once ? "Once" : "Persistent"; }
+
+TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
+{
+    const auto& [testCase, mode] = GetParam();
+    TempDir dir;
+    const std::string pristine = readBytes(makeCardFile(dir.file("pristine.orvn"), 5));
+    const std::string work = dir.file("work.orvn");
+    const auto fresh = [&] {
+        fs::remove(work + "-journal");
+        writeBytes(work, pristine);
+        Editor editor(work);
+        editor.Load();
+        testCase.prepare(editor);
+        return editor;
+    };
+
+    writeBytes(work, pristine);
+    const std::vector<std::string> oldState = dump(work);
+    Editor reference = fresh();
+    testCase.command(reference);
+    const std::vector<std::string> newState = dump(work);
+    ASSERT_NE(oldState, newState);
+    std::vector<std::vector<std::string>> allowed = {oldState, newState};
+    if (testCase.between) {
+        fresh();
+        RawDb db(work);
+        testCase.between(db);
+        allowed.push_back(dump(work));
+    }
+
+    long points = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 5000) << "the command never got through";
+        Editor editor = fresh();
+        const Editor before = editor;
+        armFault(n, mode);
+        const std::string result = outcome([&] { testCase.command(editor); });
+        disarmFault();
+        if (faultsInjected() == 0) {
+            EXPECT_EQ(result, "ok");
+            EXPECT_EQ(dump(work), newState);
+            break;
+        }
+        ++points;
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        EXPECT_NE(result, "ok") << "an I/O error was swallowed";
+        EXPECT_NE(result.find("disk I/O error"), std::string::npos) << result;
+        ASSERT_EQ(integrity(work), "ok");
+        const auto state = dump(work);
+        const auto found = std::find(allowed.begin(), allowed.end(), state);
+        ASSERT_NE(found, allowed.end()) << "the file holds a mix of old and new";
+
+        // What the user typed is never lost.
+        EXPECT_EQ(editor.Values, before.Values);
+        EXPECT_EQ(editor.CardModified, before.CardModified);
+        if (state == oldState) {
+            EXPECT_EQ(editor.CardCount, before.CardCount);
+            EXPECT_EQ(editor.CardId, before.CardId);
+        }
+
+        // Nothing is left open: the same command gets through now.
+        if (state == oldState) {
+            ASSERT_EQ(outcome([&] { testCase.command(editor); }), "ok");
+            EXPECT_EQ(dump(work), newState);
+        } else {
+            ASSERT_EQ(outcome([&] { editor.ShowCard(); }), "ok");
+        }
+    }
+    EXPECT_GT(points, 0);
+    std::cout << "[ sweep    ] " << testCase.name << " " << modeName(mode) << ": " << points
+              << " failure points\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, IoErrorSweep,
+    ::testing::Combine(::testing::ValuesIn(kEditorCases),
+                       ::testing::Values(FaultMode::Once, FaultMode::Persistent)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + modeName(std::get<1>(info.param));
+    });
+
+// Creating a card file commits twice; between the commits the file holds the
+// two empty tables, which the validity rule turns away.
+class CreateSweep : public ::testing::TestWithParam<FaultMode> {
+protected:
+    static void SetUpTestSuite() { installFaultVfs(); }
+    void TearDown() override { disarmFault(); }
+};
+
+TEST_P(CreateSweep, EveryWriteFailsCleanly)
+{
+    const FaultMode mode = GetParam();
+    TempDir dir;
+    const std::vector<orvane::FieldDef> fields = {
+        {"Name", "TEXT"}, {"O'Brien \"x\"; DROP TABLE fields", "INTEGER"}, {"Price", "REAL"}};
+    const std::string reference = dir.file("reference.orvn");
+    orvane::createCardFile(reference, fields);
+    const auto newState = dump(reference);
+    const std::string halfway = dir.file("halfway.orvn");
+    {
+        RawDb db(halfway, true);
+        db.exec(orvane::kCreateLayout);
+        db.exec(orvane::kCreateFields);
+    }
+    const auto halfState = dump(halfway);
+
+    long points = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 5000) << "the command never got through";
+        const std::string path = dir.file("new" + std::to_string(n) + ".orvn");
+        armFault(n, mode);
+        const std::string result = outcome([&] { orvane::createCardFile(path, fields); });
+        disarmFault();
+        if (faultsInjected() == 0) {
+            EXPECT_EQ(result, "ok");
+            EXPECT_EQ(dump(path), newState);
+            break;
+        }
+        ++points;
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        EXPECT_NE(result, "ok") << "an I/O error was swallowed";
+        ASSERT_EQ(integrity(path), "ok");
+        const auto state = dump(path);
+        EXPECT_TRUE(state.empty() || state == halfState || state == newState)
+            << "unexpected state after failure";
+        EXPECT_EQ(orvane::isCardFile(path), state == newState);
+        // The start window carries on: creating another card file works.
+        const std::string next = dir.file("next" + std::to_string(n) + ".orvn");
+        ASSERT_EQ(outcome([&] { orvane::createCardFile(next, fields); }), "ok");
+        EXPECT_TRUE(orvane::isCardFile(next));
+    }
+    EXPECT_GT(points, 0);
+    std::cout << "[ sweep    ] createCardFile " << modeName(mode) << ": " << points
+              << " failure points\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CreateSweep,
+                         ::testing::Values(FaultMode::Once, FaultMode::Persistent),
+                         [](const auto& info) { return modeName(info.param); });
+
+} // namespace
+} // namespace faults

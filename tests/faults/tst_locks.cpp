@@ -1,0 +1,189 @@
+// Another process holds the card file: the sqlite3 shell inside BEGIN
+// EXCLUSIVE or BEGIN IMMEDIATE. Every command gives the engine's error at
+// once, changes nothing, and succeeds once the lock is gone.
+#include "Support.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+namespace faults {
+namespace {
+
+using orvane::Editor;
+
+// The sqlite3 shell holding a transaction on a file until released.
+class ShellLock {
+public:
+    ShellLock(const std::string& path, const std::string& kind)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execlp("sqlite3", "sqlite3", "-batch", path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+        send("BEGIN " + kind + ";\nSELECT 'held';\n");
+        std::string seen;
+        char buffer[64];
+        pollfd readable{output_, POLLIN, 0};
+        while (seen.find("held") == std::string::npos && ::poll(&readable, 1, 60000) > 0) {
+            const ssize_t n = ::read(output_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        held_ = seen.find("held") != std::string::npos;
+    }
+    ~ShellLock()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool held() const noexcept { return held_; }
+
+    void release()
+    {
+        send("COMMIT;\n.quit\n");
+        ::close(input_);
+        ::close(output_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    void send(const std::string& text)
+    {
+        if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            held_ = false;
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    bool held_ = false;
+};
+
+struct LockedCommand {
+    const char* name;
+    bool writes;
+    /// Before the lock is taken; the state it makes must survive a failure.
+    std::function<void(Editor&)> prepare;
+    std::function<void(Editor&, const std::string& dir)> run;
+    const char* afterwards; // a query on the file that must give "1" once run
+};
+
+void edit(Editor& editor, const char* text)
+{
+    editor.Values = {text, "99", "9.5"};
+    editor.CardModified = true;
+}
+
+const LockedCommand kCommands[] = {
+    {"isCardFile", false, nullptr, [](Editor& e, const std::string&) { orvane::isCardFile(e.path()); },
+     nullptr},
+    {"Load", false, nullptr, [](Editor& e, const std::string&) { e.Load(); }, nullptr},
+    {"Next", false, [](Editor&) {}, [](Editor& e, const std::string&) { e.NavNext(); }, nullptr},
+    {"Export", false, nullptr,
+     [](Editor& e, const std::string& dir) { e.ExportCards(dir + "/export.txt"); }, nullptr},
+    {"SaveCard", true, [](Editor& e) { edit(e, "typed for save"); },
+     [](Editor& e, const std::string&) { e.SaveCard(); },
+     "SELECT field0='typed for save' AND field1=99 FROM data WHERE id=1"},
+    {"NextWithEdit", true, [](Editor& e) { e.NavLast(); edit(e, "typed for next"); },
+     [](Editor& e, const std::string&) { e.NavNext(); },
+     "SELECT field0='typed for next' FROM data WHERE id=3"},
+    {"Add", true, [](Editor&) {}, [](Editor& e, const std::string&) { e.DataCardAdd(); },
+     "SELECT count(*)=4 FROM data"},
+    {"Copy", true, [](Editor& e) { e.NavNext(); edit(e, "typed for copy"); },
+     [](Editor& e, const std::string&) { e.DataCardCopy(); e.SaveCard(); },
+     "SELECT count(*)=2 FROM data WHERE field0='typed for copy'"},
+    {"Delete", true, [](Editor& e) { e.NavNext(); },
+     [](Editor& e, const std::string&) { e.DataCardDelete(); },
+     "SELECT count(*)=0 FROM data WHERE id=2"},
+};
+
+class Locks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
+{
+    const std::string kind = GetParam();
+    TempDir dir;
+    const std::string path = makeCardFile(dir.file("cards.orvn"), 3);
+    const auto before = dump(path);
+    std::map<std::string, Editor> editors;
+    for (const LockedCommand& command : kCommands) {
+        Editor editor(path);
+        editor.Load();
+        if (command.prepare)
+            command.prepare(editor);
+        editors.emplace(command.name, editor);
+    }
+
+    ShellLock lock(path, kind);
+    if (!lock.held())
+        GTEST_SKIP() << "the sqlite3 shell could not take the lock (is it installed?)";
+
+    // In a child under a watchdog: a hang fails the case instead of the run.
+    const ChildOutcome child = runInChild([&] {
+        std::ostringstream log;
+        for (const LockedCommand& command : kCommands) {
+            Editor& editor = editors.at(command.name);
+            const Editor copy = editor;
+            const std::string result = outcome([&] { command.run(editor, dir.path()); });
+            const bool kept = editor.Values == copy.Values && editor.CardModified == copy.CardModified &&
+                              editor.CardCount == copy.CardCount && editor.CardId == copy.CardId;
+            log << command.name << "=" << result << (result == "ok" || kept || !command.prepare ? "" : " [state lost]")
+                << "\n";
+        }
+        return log.str();
+    });
+    ASSERT_FALSE(child.hung) << "a command hung on the lock";
+    ASSERT_EQ(child.signal, 0) << child.output;
+    std::istringstream lines(child.output);
+    std::string line;
+    std::size_t seen = 0;
+    for (; std::getline(lines, line); ++seen) {
+        const LockedCommand& command = kCommands[seen];
+        SCOPED_TRACE(line);
+        if (command.writes || kind == "EXCLUSIVE")
+            EXPECT_EQ(line, std::string(command.name) + "=error: database is locked");
+        else
+            EXPECT_EQ(line, std::string(command.name) + "=ok");
+    }
+    EXPECT_EQ(seen, std::size(kCommands));
+
+    lock.release();
+    EXPECT_EQ(integrity(path), "ok");
+    EXPECT_EQ(dump(path), before) << "the failed commands changed the file";
+    for (const LockedCommand& command : kCommands) {
+        SCOPED_TRACE(command.name);
+        Editor& editor = editors.at(command.name);
+        EXPECT_EQ(outcome([&] { command.run(editor, dir.path()); }), "ok");
+        if (command.afterwards)
+            EXPECT_EQ(RawDb(path).column(command.afterwards), std::vector<std::string>{"1"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, Locks, ::testing::Values("EXCLUSIVE", "IMMEDIATE"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace faults
