@@ -81,6 +81,9 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
+    // A fixed dialog frame: nothing to maximise, only to minimise and close.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(450, 360);
 
     QPalette white = palette();

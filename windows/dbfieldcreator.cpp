@@ -5,6 +5,7 @@
 #include "windows/ErrorGuard.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidgetItem>
@@ -43,6 +44,10 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
 {
     ui->setupUi(this);
     resize(470, 298);
+    // The caption keeps its place but may need more than its laid-out width
+    // in a larger desktop font.
+    QLabel* caption = ui->FormLabel1;
+    caption->resize(qMax(caption->width(), caption->sizeHint().width()), caption->height());
 
     QTableWidget* grid = ui->FieldStringGrid;
     grid->setColumnWidth(0, 299);

@@ -101,7 +101,10 @@ void TestFieldCreator::layout()
     };
     for (const auto& control : controls) {
         QWidget* widget = child<QWidget>(c.dialog, control.name);
-        QCOMPARE(widget->geometry(), control.geometry);
+        QRect expected = control.geometry;
+        if (qobject_cast<QLabel*>(widget)) // widened only as far as its text needs
+            expected.setWidth(qMax(expected.width(), widget->sizeHint().width()));
+        QCOMPARE(widget->geometry(), expected);
         QVERIFY2(!widget->accessibleName().isEmpty(), control.name);
         QString text = widget->property("text").toString();
         if (auto* combo = qobject_cast<QComboBox*>(widget))
