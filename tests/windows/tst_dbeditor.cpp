@@ -1,0 +1,873 @@
+#include "TestPrompts.h"
+#include "store/CardFile.h"
+#include "windows/cardpicker.h"
+#include "windows/dbeditor.h"
+#include "windows/dbsort.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <SQLiteCpp/Database.h>
+
+#include <functional>
+#include <memory>
+
+using orvane::TCardPicker;
+using orvane::TDBeditor;
+using orvane::TDBSort;
+using orvane::test::TestPrompts;
+
+namespace {
+
+template <class W>
+W* child(QWidget& parent, const char* name)
+{
+    W* widget = parent.findChild<W*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control named %s", name);
+    return widget;
+}
+
+/// Plays the user's part in the next modal window of type W, once it is up.
+/// Stops looking when it goes out of scope, so a window that never came
+/// cannot be answered by a later test.
+template <class W>
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(W*)> act) : act_(std::move(act))
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            if (W* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                answered = true;
+                act_(window);
+                // A check that failed inside act_ must not leave the test waiting on the window.
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        timer_.start();
+    }
+
+    bool answered = false;
+
+private:
+    QTimer timer_;
+    std::function<void(W*)> act_;
+};
+
+const char* const kPeople[][3] = {
+    {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
+    {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
+};
+
+/// A card file made the program's way with the fields Name, Age and City
+/// and the first `cards` people of the list above.
+QString people(const QTemporaryDir& dir, int cards, const QString& name = QStringLiteral("people.orvn"))
+{
+    const QString path = dir.filePath(name);
+    orvane::createCardFile(path.toStdString(),
+                           {{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    for (int i = 0; i < cards; ++i)
+        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
+                + kPeople[i][1] + ", " + kPeople[i][2] + ")");
+    return path;
+}
+
+/// A card file written by a script, for shapes the program never makes.
+QString scripted(const QTemporaryDir& dir, const QString& script)
+{
+    const QString path = dir.filePath(QStringLiteral("scripted.orvn"));
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE layout (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldlist TEXT);"
+            "CREATE TABLE fields (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldname TEXT, "
+            "fieldtype TEXT);");
+    db.exec(script.toStdString());
+    return path;
+}
+
+std::string stored(const QString& path, const std::string& query)
+{
+    SQLite::Database db(path.toStdString());
+    return db.execAndGet(query).getString();
+}
+
+int cardsIn(const QString& path)
+{
+    SQLite::Database db(path.toStdString());
+    return db.execAndGet("SELECT COUNT(*) FROM data").getInt();
+}
+
+QStringList column(TDBeditor& editor, int which)
+{
+    auto* grid = child<QTableWidget>(editor, "DataListBox");
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        texts << (grid->item(row, which) ? grid->item(row, which)->text() : QString());
+    return texts;
+}
+
+QStringList values(TDBeditor& editor)
+{
+    return column(editor, 1);
+}
+
+QString status(TDBeditor& editor)
+{
+    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
+}
+
+void click(TDBeditor& editor, const char* button)
+{
+    QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
+}
+
+/// Menu items are reached the way a user reaches them: they must exist and be enabled.
+bool trigger(TDBeditor& editor, const char* item)
+{
+    auto* action = editor.findChild<QAction*>(QLatin1String(item));
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+/// Presses the control named `name`: a button by mouse, a menu item by triggering it.
+bool press(TDBeditor& editor, const char* name)
+{
+    if (editor.findChild<QPushButton*>(QLatin1String(name))) {
+        click(editor, name);
+        return true;
+    }
+    return trigger(editor, name);
+}
+
+/// Opens a cell's in-place editor the way a double click does and types into it.
+QLineEdit* typeInto(TDBeditor& editor, int row, const QString& text)
+{
+    auto* grid = child<QTableWidget>(editor, "DataListBox");
+    const QRect cell = grid->visualItemRect(grid->item(row, 1));
+    // A user's double click begins with a plain click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* cellEditor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));
+    if (cellEditor) {
+        cellEditor->selectAll();
+        QTest::keyClicks(cellEditor, text);
+    }
+    return cellEditor;
+}
+
+QStringList shownTexts(const TestPrompts& prompts, const QString& kind)
+{
+    QStringList texts;
+    for (const auto& s : prompts.shown)
+        if (s.kind == kind)
+            texts << s.caption + QLatin1String(" | ") + s.text;
+    return texts;
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+public slots:
+    void catchUrl(const QUrl& url) { caughtUrls << url; }
+
+private slots:
+    void windowLayout();
+    void load_data();
+    void load();
+    void navigation_data();
+    void navigation();
+    void emptyFileNavigation();
+    void pick();
+    void pickNeedsTwoCards();
+    void typedTextIsNeverLost_data();
+    void typedTextIsNeverLost();
+    void leaving_data();
+    void leaving();
+    void escapeKeepsTheEditorOpen();
+    void help();
+    void cardCommands_data();
+    void cardCommands();
+    void copyCarriesTheShownValues();
+    void deletingTheLastCard();
+    void sortThroughTheDialog();
+    void sortCancelledOrEmptyKeepsTheOrder();
+    void sortRefusals_data();
+    void sortRefusals();
+    void exportMessages();
+    void exportWritesTheCardsInOrder();
+    void failureIsReportedAndEditsKept();
+    void realMessageBox();
+
+private:
+    std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
+    QList<QUrl> caughtUrls;
+};
+
+std::unique_ptr<TDBeditor> TestEditor::open(const QString& path, TestPrompts& prompts)
+{
+    auto editor = std::make_unique<TDBeditor>(path, prompts, nullptr);
+    editor->LoadState();
+    editor->show();
+    editor->activateWindow();
+    if (!QTest::qWaitForWindowActive(editor.get()))
+        qWarning("the editor did not become active");
+    return editor;
+}
+
+void TestEditor::windowLayout()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 5), prompts);
+
+    QCOMPARE(editor->objectName(), QStringLiteral("DBeditor"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Orvane Editor"));
+    QCOMPARE(editor->size(), QSize(500, 300));
+
+    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    QCOMPARE(grid->columnWidth(0), 199);
+    QCOMPARE(grid->columnWidth(1), 299);
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    QVERIFY(grid->showGrid());
+    QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QVERIFY(!(grid->item(0, 0)->flags() & Qt::ItemIsEditable));
+    QVERIFY(grid->item(0, 1)->flags() & Qt::ItemIsEditable);
+
+    // Add, Delete, Copy, Next and Last carry their picture right of the caption.
+    for (const char* name : {"CardBtnAdd", "CardBtnDelete", "CardBtnCopy", "CardBtnNext", "CardBtnLast"})
+        QCOMPARE(child<QPushButton>(*editor, name)->layoutDirection(), Qt::RightToLeft);
+    for (const char* name : {"CardBtnFirst", "CardBtnPrev"})
+        QCOMPARE(child<QPushButton>(*editor, name)->layoutDirection(), Qt::LeftToRight);
+    QVERIFY(child<QPushButton>(*editor, "CardBtnPick")->icon().isNull());
+    QVERIFY(!child<QPushButton>(*editor, "CardBtnAdd")->icon().isNull());
+
+    // The bottom row stays centred on Pick, with 2-pixel gaps, at any width.
+    for (const int width : {500, 820}) {
+        editor->resize(width, 300);
+        QTRY_COMPARE(child<QWidget>(*editor, "ButtonPanel2")->width(), width);
+        auto* pick = child<QPushButton>(*editor, "CardBtnPick");
+        QCOMPARE(pick->size(), QSize(74, 30));
+        QVERIFY(qAbs(pick->geometry().center().x() - width / 2) <= 1);
+        QCOMPARE(child<QPushButton>(*editor, "CardBtnPrev")->geometry().right() + 3, pick->x());
+        QCOMPARE(pick->geometry().right() + 3, child<QPushButton>(*editor, "CardBtnNext")->x());
+    }
+
+    // No menu item has a keyboard shortcut.
+    for (const QAction* action : editor->findChildren<QAction*>())
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+
+    const QStringList tabOrder = {"CardBtnAdd",  "CardBtnDelete", "CardBtnCopy",
+                                  "CardBtnFirst", "CardBtnPrev",  "CardBtnPick",
+                                  "CardBtnNext",  "CardBtnLast",  "DataListBox"};
+    QStringList visited;
+    QWidget* w = child<QWidget>(*editor, "CardBtnAdd");
+    while (visited.size() < tabOrder.size()) {
+        if (tabOrder.contains(w->objectName()))
+            visited << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    QCOMPARE(visited, tabOrder);
+    QCOMPARE(grid->accessibleName(), QStringLiteral("Card values"));
+}
+
+void TestEditor::load_data()
+{
+    QTest::addColumn<QString>("script"); // empty: the people file with five cards
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("statusLine");
+
+    QTest::newRow("three fields, five cards")
+        << QString() << QStringList{"Name", "Age", "City"} << QStringList{"Ann", "34", "Oslo"}
+        << "Card 1 of 5";
+    QTest::newRow("no cards")
+        << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT');"
+           "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
+        << QStringList{"Name"} << QStringList{""} << "Card 0 of 0";
+    QTest::newRow("empty fields table")
+        << "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
+           "INSERT INTO data (field0) VALUES ('x'), ('y');"
+        << QStringList{} << QStringList{} << "Card 1 of 2";
+    QTest::newRow("lower-case types")
+        << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Price', 'real'),"
+           " ('field1', 'Note', 'text');"
+           "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 REAL, field1 TEXT);"
+           "INSERT INTO data (field0, field1) VALUES (0.1 + 0.2, 'it''s');"
+        << QStringList{"Price", "Note"} << QStringList{"0.3", "it's"} << "Card 1 of 1";
+    QTest::newRow("duplicate names")
+        << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Tag', 'TEXT'),"
+           " ('field1', 'Tag', 'INTEGER');"
+           "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 INTEGER);"
+           "INSERT INTO data (field0, field1) VALUES ('a', -7);"
+        << QStringList{"Tag", "Tag"} << QStringList{"a", "-7"} << "Card 1 of 1";
+}
+
+void TestEditor::load()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, statusLine);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(script.isEmpty() ? people(dir, 5) : scripted(dir, script), prompts);
+
+    QCOMPARE(column(*editor, 0), names);
+    QCOMPARE(values(*editor), shown);
+    QCOMPARE(status(*editor), statusLine);
+    QVERIFY(!editor->state().CardModified);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::navigation_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("prev on the first stays") << QStringList{"CardBtnPrev"} << "Card 1 of 5" << "Ann";
+    QTest::newRow("next twice") << QStringList{"CardBtnNext", "CardBtnNext"} << "Card 3 of 5" << "Cid";
+    QTest::newRow("next on the last stays") << QStringList{"CardBtnLast", "CardBtnNext"} << "Card 5 of 5"
+                                            << "Eve";
+    QTest::newRow("last then prev") << QStringList{"CardBtnLast", "CardBtnPrev"} << "Card 4 of 5" << "Dee";
+    QTest::newRow("first after next") << QStringList{"CardBtnNext", "CardBtnFirst"} << "Card 1 of 5"
+                                      << "Ann";
+}
+
+void TestEditor::navigation()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 5), prompts);
+    for (const QString& button : buttons)
+        click(*editor, qPrintable(button));
+
+    QCOMPARE(status(*editor), statusLine);
+    QCOMPARE(values(*editor).value(0), name);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::emptyFileNavigation()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 0), prompts);
+    for (const char* button : {"CardBtnFirst", "CardBtnPrev", "CardBtnNext", "CardBtnLast", "CardBtnPick"}) {
+        click(*editor, button);
+        QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
+        QCOMPARE(values(*editor), QStringList({"", "", ""}));
+    }
+    QCOMPARE(editor->state().CardIndex, -1);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::pick()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 5);
+    auto editor = open(path, prompts);
+
+    {
+        WhenModal<TCardPicker> user([](TCardPicker* picker) {
+            QCOMPARE(picker->objectName(), QStringLiteral("CardPicker"));
+            QCOMPARE(picker->windowTitle(), QStringLiteral("Pick A Card ..."));
+            QCOMPARE(picker->size(), QSize(300, 125));
+            QCOMPARE(picker->minimumSize(), picker->maximumSize());
+            QCOMPARE(child<QLabel>(*picker, "PickerLabel")->text(),
+                     QStringLiteral("Choose a number from 1 to 5"));
+            auto* spin = child<QSpinBox>(*picker, "PickerValue");
+            QCOMPARE(spin->minimum(), 1);
+            QCOMPARE(spin->maximum(), 5);
+            QCOMPARE(spin->value(), 1);
+            for (const char* name : {"BtnOK", "BtnCancel"}) {
+                QVERIFY(!child<QPushButton>(*picker, name)->isDefault());
+                QVERIFY(!child<QPushButton>(*picker, name)->autoDefault());
+            }
+            spin->setValue(9); // clamped to the last card
+            QTest::mouseClick(child<QPushButton>(*picker, "BtnOK"), Qt::LeftButton);
+        });
+        click(*editor, "CardBtnPick");
+        QVERIFY(user.answered);
+    }
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
+    QVERIFY(editor->findChildren<TCardPicker*>().isEmpty());
+
+    // Cancel keeps the position but shows the card as stored again.
+    child<QTableWidget>(*editor, "DataListBox")->item(0, 1)->setText(QStringLiteral("scribble"));
+    {
+        WhenModal<TCardPicker> user([](TCardPicker* picker) {
+            child<QSpinBox>(*picker, "PickerValue")->setValue(2);
+            QTest::mouseClick(child<QPushButton>(*picker, "BtnCancel"), Qt::LeftButton);
+        });
+        click(*editor, "CardBtnPick");
+        QVERIFY(user.answered);
+    }
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
+    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=5"), std::string("Eve"));
+}
+
+void TestEditor::pickNeedsTwoCards()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 1), prompts);
+    WhenModal<TCardPicker> user([](TCardPicker* picker) { picker->reject(); });
+    click(*editor, "CardBtnPick");
+    QCoreApplication::processEvents();
+    QVERIFY(!user.answered);
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 1"));
+}
+
+void TestEditor::typedTextIsNeverLost_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("statusLine");
+    QTest::newRow("Next button") << "CardBtnNext" << "Card 2 of 5";
+    QTest::newRow("Last button") << "CardBtnLast" << "Card 5 of 5";
+    QTest::newRow("Add Card menu item") << "MenuCardAdd" << "Card 6 of 6";
+    QTest::newRow("File > Close") << "MenuFileClose" << "Card 1 of 5";
+}
+
+void TestEditor::typedTextIsNeverLost()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, statusLine);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 5);
+    auto editor = open(path, prompts);
+
+    // Typed, not confirmed with Enter, then straight to a command.
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Zed O'Neil")));
+    QVERIFY(typeInto(*editor, 1, QStringLiteral(" 3.99")));
+    QVERIFY(press(*editor, qPrintable(control)));
+
+    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=1"), std::string("Zed O'Neil"));
+    QCOMPARE(stored(path, "SELECT field1 FROM data WHERE id=1"), std::string("3"));
+    QCOMPARE(status(*editor), statusLine);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::leaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("File > Close saves") << "MenuFileClose" << true << false;
+    QTest::newRow("File > Exit saves and quits") << "MenuFileExit" << true << true;
+    QTest::newRow("close box discards") << "" << false << false;
+}
+
+void TestEditor::leaving()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, saves);
+    QFETCH(bool, quits);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    click(*editor, "CardBtnNext");
+    QLineEdit* cell = typeInto(*editor, 2, QStringLiteral("Paris"));
+    QVERIFY(cell);
+    QTest::keyClick(cell, Qt::Key_Return); // the grid takes the text a moment later
+    QTRY_COMPARE(values(*editor).value(2), QStringLiteral("Paris"));
+    QVERIFY(editor->state().CardModified);
+
+    if (how.isEmpty())
+        editor->close();
+    else
+        QVERIFY(trigger(*editor, qPrintable(how)));
+
+    QTRY_VERIFY(!editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(editor->state().QuitOnClose, quits);
+    QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=2"), std::string(saves ? "Paris" : ""));
+}
+
+void TestEditor::escapeKeepsTheEditorOpen()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 2), prompts);
+    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QVERIFY(editor->isVisible());
+}
+
+void TestEditor::help()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 1), prompts);
+    caughtUrls.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "catchUrl");
+    const bool triggered = trigger(*editor, "MenuHelpHelp");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QVERIFY(triggered);
+    QCOMPARE(caughtUrls.size(), 1);
+    QCOMPARE(caughtUrls.first(),
+             QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help.html")));
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::cardCommands_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("startAt");     // Next clicks before the command
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("cardsLeft");
+    QTest::addColumn<int>("questions");
+
+    const QList<bool> none;
+    QTest::newRow("Add button") << "CardBtnAdd" << 0 << none << "Card 4 of 4" << QStringList{"", "0", ""}
+                                << 4 << 0;
+    QTest::newRow("Add Card menu item") << "MenuCardAdd" << 0 << none << "Card 4 of 4"
+                                        << QStringList{"", "0", ""} << 4 << 0;
+    QTest::newRow("Delete button, Yes, middle card")
+        << "CardBtnDelete" << 1 << QList<bool>{true} << "Card 2 of 2" << QStringList{"Cid", "51", "Rome"} << 2
+        << 1;
+    QTest::newRow("Delete Card menu item, Yes, last card")
+        << "MenuCardDelete" << 2 << QList<bool>{true} << "Card 2 of 2" << QStringList{"Bob", "27", ""} << 2 << 1;
+    QTest::newRow("Delete button, No") << "CardBtnDelete" << 1 << QList<bool>{false} << "Card 2 of 3"
+                                       << QStringList{"Bob", "27", ""} << 3 << 1;
+    QTest::newRow("Copy button") << "CardBtnCopy" << 0 << none << "Card 4 of 4"
+                                 << QStringList{"Ann", "34", "Oslo"} << 4 << 0;
+    QTest::newRow("Copy Card menu item") << "MenuCardCopy" << 2 << none << "Card 4 of 4"
+                                         << QStringList{"Cid", "51", "Rome"} << 4 << 0;
+}
+
+void TestEditor::cardCommands()
+{
+    QFETCH(QString, control);
+    QFETCH(int, startAt);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, statusLine);
+    QFETCH(QStringList, shown);
+    QFETCH(int, cardsLeft);
+    QFETCH(int, questions);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    for (int i = 0; i < startAt; ++i)
+        click(*editor, "CardBtnNext");
+    for (bool answer : answers)
+        prompts.confirmAnswers.push_back(answer);
+
+    QVERIFY(press(*editor, qPrintable(control)));
+
+    QCOMPARE(status(*editor), statusLine);
+    QCOMPARE(values(*editor), shown);
+    QCOMPARE(cardsIn(path), cardsLeft);
+    const QStringList asked = shownTexts(prompts, QStringLiteral("confirm"));
+    QCOMPARE(asked.size(), questions);
+    for (const QString& question : asked)
+        QCOMPARE(question, QStringLiteral("Delete Card... | Are you sure you want to delete this card?"));
+    QCOMPARE(prompts.shown.size(), questions);
+}
+
+void TestEditor::copyCarriesTheShownValues()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    QVERIFY(typeInto(*editor, 2, QStringLiteral("Lima")));
+    click(*editor, "CardBtnCopy");
+
+    // The source has the edit at once; the copy gets it when it is left.
+    QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=1"), std::string("Lima"));
+    QCOMPARE(values(*editor), QStringList({"Ann", "34", "Lima"}));
+    QVERIFY(editor->state().CardModified);
+    click(*editor, "CardBtnFirst");
+    QCOMPARE(stored(path, "SELECT field0 || '/' || field1 || '/' || field2 FROM data WHERE id=4"),
+             std::string("Ann/34/Lima"));
+    QCOMPARE(stored(path, "SELECT COUNT(*) FROM data WHERE field2='Lima'"), std::string("2"));
+}
+
+void TestEditor::deletingTheLastCard()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 1);
+    auto editor = open(path, prompts);
+    click(*editor, "CardBtnDelete");
+    QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
+    QCOMPARE(values(*editor), QStringList({"", "", ""}));
+    QCOMPARE(cardsIn(path), 0);
+
+    // With nothing left there is nothing to ask about.
+    prompts.shown.clear();
+    click(*editor, "CardBtnDelete");
+    QVERIFY(prompts.shown.isEmpty());
+
+    click(*editor, "CardBtnAdd");
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 1"));
+    QCOMPARE(stored(path, "SELECT id FROM data"), std::string("2")); // ids are never reused
+}
+
+void TestEditor::sortThroughTheDialog()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 5);
+    auto editor = open(path, prompts);
+    click(*editor, "CardBtnNext"); // position 2 is kept across the sort
+
+    {
+        WhenModal<TDBSort> user([](TDBSort* sort) {
+            auto* grid = child<QTableWidget>(*sort, "SortGrid");
+            QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Sort Key"));
+            QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Sort Direction"));
+            QCOMPARE(grid->rowCount(), 0);
+            auto* fields = child<QComboBox>(*sort, "SortFields");
+            QCOMPARE(fields->count(), 3);
+            QCOMPARE(fields->itemText(2), QStringLiteral("City"));
+            QCOMPARE(fields->currentIndex(), 0);
+            auto* direction = child<QComboBox>(*sort, "SortDirection");
+            fields->setCurrentIndex(1);
+            direction->setCurrentIndex(1);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+            fields->setCurrentIndex(0);
+            direction->setCurrentIndex(0);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataSort"));
+        QVERIFY(user.answered);
+    }
+    QVERIFY(editor->findChildren<TDBSort*>().isEmpty());
+    // Ages 51, 42, 34, 27, 19: the second oldest stands at position 2.
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 5"));
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
+    click(*editor, "CardBtnFirst");
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Cid"));
+
+    QVERIFY(trigger(*editor, "MenuDataViewSort"));
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+             QStringList{"Database Sort Criteria | The database is currently sorted using:\n\n"
+                         "Age : Decreasing\nName : Increasing\n"});
+
+    prompts.shown.clear();
+    prompts.confirmAnswers = {false, true};
+    QVERIFY(trigger(*editor, "MenuDataUnsort")); // No: still sorted
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Cid"));
+    QVERIFY(trigger(*editor, "MenuDataUnsort")); // Yes: the first card by id again
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Ann"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 5"));
+    QVERIFY(trigger(*editor, "MenuDataUnsort"));
+    QVERIFY(trigger(*editor, "MenuDataViewSort"));
+    QCOMPARE(shownTexts(prompts, QStringLiteral("confirm")),
+             QStringList(2, "Remove Data Sorting... | Are you sure you want to remove the database sorting?"));
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+             QStringList({"Remove Data Sorting... | The database is already unsorted. There is nothing to do.",
+                          "Database Sort Criteria | The database is currently unsorted."}));
+}
+
+void TestEditor::sortCancelledOrEmptyKeepsTheOrder()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 5), prompts);
+    const auto sortWith = [&](std::function<void(TDBSort*)> act) {
+        WhenModal<TDBSort> user(std::move(act));
+        QVERIFY(trigger(*editor, "MenuDataSort"));
+        QVERIFY(user.answered);
+    };
+
+    sortWith([](TDBSort* sort) { // City, Increasing
+        child<QComboBox>(*sort, "SortFields")->setCurrentIndex(2);
+        QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+    });
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Bob")); // empty city first
+    const std::string order = editor->state().SortOrder;
+
+    sortWith([](TDBSort* sort) { // criteria added, then cancelled
+        QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*sort, "BtnCancel"), Qt::LeftButton);
+    });
+    QCOMPARE(editor->state().SortOrder, order);
+    sortWith([](TDBSort* sort) { // Sort with no criteria
+        QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+    });
+    QCOMPARE(editor->state().SortOrder, order);
+    QVERIFY(trigger(*editor, "MenuDataViewSort"));
+    QCOMPARE(prompts.shown.last().text,
+             QStringLiteral("The database is currently sorted using:\n\nCity : Increasing\n"));
+}
+
+void TestEditor::sortRefusals_data()
+{
+    QTest::addColumn<QString>("script"); // empty: the people file with one card
+    QTest::newRow("one card") << QString();
+    QTest::newRow("one field") << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT');"
+                                  "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
+                                  "INSERT INTO data (field0) VALUES ('b'), ('a');";
+}
+
+void TestEditor::sortRefusals()
+{
+    QFETCH(QString, script);
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(script.isEmpty() ? people(dir, 1) : scripted(dir, script), prompts);
+    WhenModal<TDBSort> user([](TDBSort* sort) { sort->reject(); });
+    QVERIFY(trigger(*editor, "MenuDataSort"));
+    QCoreApplication::processEvents();
+    QVERIFY(!user.answered);
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")), QStringList{"Data Sort | No data to sort."});
+}
+
+void TestEditor::exportMessages()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto empty = open(people(dir, 0, QStringLiteral("empty.orvn")), prompts);
+    QVERIFY(trigger(*empty, "MenuDataExport"));
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")), QStringList{"Data Export | No data to export."});
+    QVERIFY(prompts.fileRequests.isEmpty());
+    empty.reset();
+
+    prompts.shown.clear();
+    auto editor = open(people(dir, 2), prompts);
+    const QString good = dir.filePath(QStringLiteral("cards.txt"));
+    prompts.fileAnswers = {QString(), dir.filePath(QStringLiteral("missing/cards.txt")), good};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(trigger(*editor, "MenuDataExport"));
+
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+             QStringList({"Data Export | Data export cancelled.", "Data Export | Unable to open file for export.",
+                          "Data Export | Database export is complete."}));
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(prompts.fileRequests.size(), 3);
+    const orvane::FileDialogRequest& request = prompts.fileRequests.first();
+    QCOMPARE(request.title, QStringLiteral("Export Database To..."));
+    QCOMPARE(request.filter, QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)"));
+    QVERIFY(!request.confirmOverwrite);
+    // The dialog starts from the name chosen last; a cancelled one leaves none.
+    QCOMPARE(prompts.fileRequests.at(1).initialPath, QString());
+    QCOMPARE(prompts.fileRequests.at(2).initialPath, dir.filePath(QStringLiteral("missing/cards.txt")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(QFileInfo::exists(good));
+}
+
+void TestEditor::exportWritesTheCardsInOrder()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 2), prompts);
+    const auto exported = [&](const QString& name) {
+        const QString target = dir.filePath(name);
+        prompts.fileAnswers.push_back(target);
+        if (!trigger(*editor, "MenuDataExport"))
+            return QByteArray("not triggered");
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("not written");
+    };
+
+    // A pending edit is not part of the export: the file is read as stored.
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Pending")));
+    const QByteArray unsorted = exported(QStringLiteral("unsorted"));
+    QCOMPARE(unsorted, QByteArray("Ann\t34\tOslo\nBob\t27\t\n"));
+    QCOMPARE(unsorted.size(), 20);
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Pending"));
+
+    {
+        WhenModal<TDBSort> user([](TDBSort* sort) { // Age, Increasing
+            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(1);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataSort"));
+    }
+    QCOMPARE(exported(QStringLiteral("sorted")), QByteArray("Bob\t27\t\nPending\t34\tOslo\n"));
+    QVERIFY(prompts.failures().isEmpty());
+}
+
+void TestEditor::failureIsReportedAndEditsKept()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE data RENAME TO gone");
+    }
+
+    click(*editor, "CardBtnNext");
+    QCOMPARE(prompts.failures(), QStringList{"no such table: data"});
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Kept"));
+    QVERIFY(editor->state().CardModified);
+
+    // A save that fails keeps the editor open.
+    QVERIFY(trigger(*editor, "MenuFileExit"));
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->state().QuitOnClose);
+    QCOMPARE(prompts.failures().size(), 2);
+}
+
+void TestEditor::realMessageBox()
+{
+    QTemporaryDir dir;
+    orvane::QtPrompts prompts;
+    auto editor = std::make_unique<TDBeditor>(people(dir, 2), prompts, nullptr);
+    editor->LoadState();
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+
+    QString caption, text;
+    WhenModal<QMessageBox> user([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        text = box->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QVERIFY(trigger(*editor, "MenuDataViewSort"));
+    QVERIFY(user.answered);
+    QCOMPARE(caption, QStringLiteral("Database Sort Criteria"));
+    QCOMPARE(text, QStringLiteral("The database is currently unsorted."));
+    QVERIFY(editor->isVisible());
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_dbeditor.moc"
