@@ -8,6 +8,7 @@
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,7 +136,7 @@ void TMainForm::DBnewButtonClick(QObject* sender)
                             QStringLiteral("There are no fields defined.\nThe database will not be created."));
             return;
         }
-        createCardFile(path.toStdString(), fields);
+        createCardFile(QFile::encodeName(path).toStdString(), fields);
         OpenEditor(sender, path);
     });
 }
@@ -148,7 +149,7 @@ void TMainForm::DBopenButtonClick(QObject* sender)
         const QString path = prompts_.openFile(this, request);
         if (path.isEmpty())
             return;
-        if (!isCardFile(path.toStdString())) {
+        if (!isCardFile(QFile::encodeName(path).toStdString())) {
             prompts_.inform(this, QStringLiteral("Invalid Orvane Database"),
                             QStringLiteral("The database is not a valid Orvane database."));
             return;
