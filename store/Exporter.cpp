@@ -133,6 +133,10 @@ ExportOutcome exportRows(const std::string& database, const std::string& query,
         return ExportOutcome::CannotOpen;
     {
         Connection connection(database);
+        // With no LIMIT, SQLite sorts in runs that it merges through temporary
+        // files; held in memory it sorts one long list instead, twice as slow
+        // here, and keeps every card at once.
+        execute(connection, "PRAGMA temp_store=FILE");
         Query rows(connection, query);
         sqlite3_stmt* statement = rows.handle();
         const ResultColumns bound(statement, columns);
