@@ -8,6 +8,8 @@ TCardPicker::TCardPicker(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TCardPicker>())
 {
     ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     connect(ui->BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,13 +4,18 @@
 
 #include <QTableWidgetItem>
 
+#include <algorithm>
+
 namespace orvane {
 
 TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TDBSort>()), prompts_(prompts)
 {
     ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    fitLabels();
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
     connect(ui->BtnSort, &QPushButton::clicked, this, &QDialog::accept);
@@ -18,6 +23,21 @@ TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
 }
 
 TDBSort::~TDBSort() = default;
+
+void TDBSort::fitLabels()
+{
+    // The labels get the room their captions need in the user's font; the
+    // combo boxes give way on the left and keep their right edge.
+    const int labelWidth = std::max({ui->SortLabel1->width(), ui->SortLabel1->sizeHint().width(),
+                                     ui->SortLabel2->sizeHint().width()});
+    const int comboLeft = std::max(ui->SortFields->x(), ui->SortLabel1->x() + labelWidth + 6);
+    for (QLabel* label : {ui->SortLabel1, ui->SortLabel2})
+        label->resize(labelWidth, label->height());
+    for (QComboBox* combo : {ui->SortFields, ui->SortDirection}) {
+        const int right = combo->geometry().right();
+        combo->setGeometry(comboLeft, combo->y(), right - comboLeft + 1, combo->height());
+    }
+}
 
 void TDBSort::setHeader(const QString& keyTitle, const QString& directionTitle)
 {

@@ -34,6 +34,8 @@ public:
     void BtnDeleteClick();
 
 private:
+    void fitLabels();
+
     std::unique_ptr<Ui::TDBSort> ui;
     Prompts& prompts_;
 };
