@@ -2,6 +2,8 @@
 
 #include "ui_dbsort.h"
 
+#include "windows/ErrorGuard.h"
+
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -69,25 +71,32 @@ std::vector<SortCriterion> TDBSort::criteria() const
 
 void TDBSort::BtnAddClick()
 {
-    QTableWidget* grid = ui->SortGrid;
-    const int row = grid->rowCount();
-    grid->insertRow(row);
-    grid->setItem(row, 0, new QTableWidgetItem(ui->SortFields->currentText()));
-    grid->setItem(row, 1, new QTableWidgetItem(ui->SortDirection->currentText()));
+    guarded(this, prompts_, [&] {
+        QTableWidget* grid = ui->SortGrid;
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        grid->setItem(row, 0, new QTableWidgetItem(ui->SortFields->currentText()));
+        grid->setItem(row, 1, new QTableWidgetItem(ui->SortDirection->currentText()));
+        // The grid's cursor rests on the first criterion, as in the field list.
+        if (grid->currentRow() < 0)
+            grid->setCurrentCell(row, 0);
+    });
 }
 
 void TDBSort::BtnDeleteClick()
 {
-    QTableWidget* grid = ui->SortGrid;
-    const int row = grid->currentRow();
-    if (row < 0 || row >= grid->rowCount()) {
-        prompts_.inform(this, QStringLiteral("Undefined Row"),
-                        QStringLiteral("The selected row is not valid."));
-        return;
-    }
-    if (prompts_.confirm(this, QStringLiteral("Delete Sort Criteria"),
-                         QStringLiteral("Are you sure you want to delete this criteria?")))
-        grid->removeRow(row);
+    guarded(this, prompts_, [&] {
+        QTableWidget* grid = ui->SortGrid;
+        const int row = grid->currentRow();
+        if (row < 0 || row >= grid->rowCount()) {
+            prompts_.inform(this, QStringLiteral("Undefined Row"),
+                            QStringLiteral("The selected row is not valid."));
+            return;
+        }
+        if (prompts_.confirm(this, QStringLiteral("Delete Sort Criteria"),
+                             QStringLiteral("Are you sure you want to delete this criteria?")))
+            grid->removeRow(row);
+    });
 }
 
 } // namespace orvane

@@ -119,7 +119,7 @@ void TestSort::addAppendsEvenRepeats()
 void TestSort::deleteRow_data()
 {
     QTest::addColumn<int>("criteria");
-    QTest::addColumn<int>("current"); // -1: no row chosen
+    QTest::addColumn<int>("current"); // -1: left as Add leaves it
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QStringList>("left");
@@ -127,8 +127,8 @@ void TestSort::deleteRow_data()
     const QString question = QStringLiteral("confirm Delete Sort Criteria | Are you sure you want to delete this criteria?");
     const QString invalid = QStringLiteral("inform Undefined Row | The selected row is not valid.");
     QTest::newRow("empty list") << 0 << -1 << QList<bool>{} << invalid << QStringList{};
-    QTest::newRow("no row chosen") << 2 << -1 << QList<bool>{} << invalid
-                                   << QStringList{"Name : Increasing", "Age : Decreasing"};
+    QTest::newRow("first criterion current after Add") << 2 << -1 << QList<bool>{true} << question
+                                                       << QStringList{"Age : Decreasing"};
     QTest::newRow("answered No") << 2 << 0 << QList<bool>{false} << question
                                  << QStringList{"Name : Increasing", "Age : Decreasing"};
     QTest::newRow("answered Yes, rows move up") << 3 << 1 << QList<bool>{true} << question
