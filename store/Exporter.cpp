@@ -113,8 +113,16 @@ ResultColumns::ResultColumns(sqlite3_stmt* statement, const std::vector<std::str
 {
     index_.reserve(names.size());
     kind_.reserve(names.size());
+    // Fields usually follow each other in the result, so the column after the
+    // last one found is tried first; a table's column names are unique, so a
+    // match there is the only one. Saves a search per field on every fetch.
+    int next = 0;
     for (const std::string& name : names) {
-        const int column = resultColumn(statement, name);
+        const char* nextName = next < sqlite3_column_count(statement) ? sqlite3_column_name(statement, next) : nullptr;
+        const int column = nextName != nullptr && sameIgnoringAsciiCase(nextName, name)
+                               ? next
+                               : resultColumn(statement, name);
+        next = column + 1;
         index_.push_back(column);
         kind_.push_back(columnKind(sqlite3_column_decltype(statement, column)));
     }
