@@ -139,8 +139,11 @@ TEST_F(PerformanceSettings, FetchesAndExportsMatchADefaultConnection)
     expectEverythingAsByDefault();
 }
 
-TEST_F(PerformanceSettings, ResultsAreTheSameOnceTheAllocatorKeepsFreedMemory)
+TEST_F(PerformanceSettings, ResultsAreTheSameOnceTheAllocatorIsTuned)
 {
+    // The setting must reach SQLite before it starts, as in main(); every
+    // connection of SetUp is closed, so SQLite may be stopped here.
+    ASSERT_EQ(sqlite3_shutdown(), SQLITE_OK);
     tuneAllocator();
     expectEverythingAsByDefault();
 }
