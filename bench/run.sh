@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, makes the card files once and runs everything:
+# the command timings on 100k x 3, 100k x 20 and 1M x 3 cards, then the
+# start-up time offscreen and under Xvfb. The table goes to stdout and to
+# BUILD/bench-table.md.
+#
+# usage: bench/run.sh [--quick] [--no-allocator-tuning]
+# BENCH_BUILD (default: build-bench in the checkout) and BENCH_CARDS (default:
+# BUILD/cards) choose the folders. Needs the sqlite3 shell and xvfb-run.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+cards=${BENCH_CARDS:-$build/cards}
+
+for tool in sqlite3 xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing (apt-get install sqlite3 xvfb)" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target orvane_generate orvane_bench
+# The start-up harness needs the windows; a broken window build must not
+# stop the store's numbers.
+startup=yes
+cmake --build "$build" --target orvane_startup || startup=no
+
+mkdir -p "$cards"
+for preset in 100k-3 100k-20 1m-3; do
+  if [ ! -f "$cards/$preset.orvn" ]; then
+    echo "making $cards/$preset.orvn" >&2
+    "$build/bench/orvane_generate" "$preset" "$cards/$preset.orvn"
+  fi
+done
+
+# Other work on the machine preempts the benchmark; as root, give it the
+# upper hand so wall times wait less. The CPU ratios do not depend on it.
+nice=()
+if [ "$(id -u)" = 0 ]; then nice=(nice -n -20); fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+table=$build/bench-table.md
+{
+  echo "Run $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo
+  "${nice[@]}" "$build/bench/orvane_bench" --work "$work" "$@" \
+    100k-3="$cards/100k-3.orvn" 100k-20="$cards/100k-20.orvn" 1m-3="$cards/1m-3.orvn"
+  echo
+  if [ "$startup" = yes ]; then
+    echo '```'
+    QT_QPA_PLATFORM=offscreen "${nice[@]}" "$build/bench/orvane_startup" --runs 15 2>/dev/null
+    echo
+    xvfb-run -a "${nice[@]}" "$build/bench/orvane_startup" --runs 15 2>/dev/null
+    echo '```'
+  else
+    echo "Start-up not measured: orvane_startup did not build."
+  fi
+} | tee "$table"
