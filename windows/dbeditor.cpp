@@ -173,24 +173,28 @@ void TDBeditor::DataEdit()
 
 void TDBeditor::MenuFileCloseClick()
 {
-    takeGrid();
-    if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
-        return;
-    done(QDialog::Rejected);
+    guarded(this, prompts_, [&] {
+        takeGrid();
+        if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
+            return;
+        done(QDialog::Rejected);
+    });
 }
 
 void TDBeditor::MenuFileExitClick()
 {
-    takeGrid();
-    if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
-        return;
-    editor_.QuitOnClose = true;
-    done(QDialog::Rejected);
+    guarded(this, prompts_, [&] {
+        takeGrid();
+        if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
+            return;
+        editor_.QuitOnClose = true;
+        done(QDialog::Rejected);
+    });
 }
 
 void TDBeditor::MenuHelpHelpClick()
 {
-    openHelpPage();
+    guarded(this, prompts_, [] { openHelpPage(); });
 }
 
 void TDBeditor::NavFirst()
@@ -215,18 +219,20 @@ void TDBeditor::NavLast()
 
 void TDBeditor::NavPick()
 {
-    if (!editor_.CanPick())
-        return;
-    takeGrid();
-    std::optional<std::int64_t> number;
-    {
-        TCardPicker picker(this);
-        picker.setPrompt(fromStore(editor_.PickPrompt()));
-        picker.setMaximum(static_cast<int>(std::min<std::int64_t>(editor_.CardCount, INT_MAX)));
-        if (picker.exec() == QDialog::Accepted)
-            number = picker.value();
-    }
-    run([this, number] { editor_.NavPick(number); });
+    guarded(this, prompts_, [&] {
+        if (!editor_.CanPick())
+            return;
+        takeGrid();
+        std::optional<std::int64_t> number;
+        {
+            TCardPicker picker(this);
+            picker.setPrompt(fromStore(editor_.PickPrompt()));
+            picker.setMaximum(static_cast<int>(std::min<std::int64_t>(editor_.CardCount, INT_MAX)));
+            if (picker.exec() == QDialog::Accepted)
+                number = picker.value();
+        }
+        run([this, number] { editor_.NavPick(number); });
+    });
 }
 
 void TDBeditor::DataCardAdd()
@@ -236,13 +242,15 @@ void TDBeditor::DataCardAdd()
 
 void TDBeditor::DataCardDelete()
 {
-    if (!editor_.CanDelete())
-        return;
-    takeGrid();
-    if (!prompts_.confirm(this, QStringLiteral("Delete Card..."),
-                          QStringLiteral("Are you sure you want to delete this card?")))
-        return;
-    run([this] { editor_.DataCardDelete(); });
+    guarded(this, prompts_, [&] {
+        if (!editor_.CanDelete())
+            return;
+        takeGrid();
+        if (!prompts_.confirm(this, QStringLiteral("Delete Card..."),
+                              QStringLiteral("Are you sure you want to delete this card?")))
+            return;
+        run([this] { editor_.DataCardDelete(); });
+    });
 }
 
 void TDBeditor::DataCardCopy()
@@ -252,82 +260,90 @@ void TDBeditor::DataCardCopy()
 
 void TDBeditor::MenuDataExportFn()
 {
-    if (editor_.CardCount < 1) {
-        inform(QStringLiteral("Data Export"), QStringLiteral("No data to export."));
-        return;
-    }
-    takeGrid();
-    FileDialogRequest request;
-    request.title = QStringLiteral("Export Database To...");
-    request.filter = QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
-    request.initialPath = lastExportName_;
-    request.confirmOverwrite = false;
-    const QString target = prompts_.saveFile(this, request);
-    if (target.isEmpty()) {
-        inform(QStringLiteral("Data Export"), QStringLiteral("Data export cancelled."));
-        return;
-    }
-    lastExportName_ = target;
-    ExportOutcome outcome = ExportOutcome::CannotOpen;
-    const bool completed = run(
-        [this, &outcome, &target] { outcome = editor_.ExportCards(QFile::encodeName(target).toStdString()); });
-    if (!completed)
-        return;
-    if (outcome == ExportOutcome::CannotOpen)
-        inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
-    else
-        inform(QStringLiteral("Data Export"), QStringLiteral("Database export is complete."));
+    guarded(this, prompts_, [&] {
+        if (editor_.CardCount < 1) {
+            inform(QStringLiteral("Data Export"), QStringLiteral("No data to export."));
+            return;
+        }
+        takeGrid();
+        FileDialogRequest request;
+        request.title = QStringLiteral("Export Database To...");
+        request.filter = QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
+        request.initialPath = lastExportName_;
+        request.confirmOverwrite = false;
+        const QString target = prompts_.saveFile(this, request);
+        if (target.isEmpty()) {
+            inform(QStringLiteral("Data Export"), QStringLiteral("Data export cancelled."));
+            return;
+        }
+        lastExportName_ = target;
+        ExportOutcome outcome = ExportOutcome::CannotOpen;
+        const bool completed = run(
+            [this, &outcome, &target] { outcome = editor_.ExportCards(QFile::encodeName(target).toStdString()); });
+        if (!completed)
+            return;
+        if (outcome == ExportOutcome::CannotOpen)
+            inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
+        else
+            inform(QStringLiteral("Data Export"), QStringLiteral("Database export is complete."));
+    });
 }
 
 void TDBeditor::MenuDataSortFn()
 {
-    if (!editor_.CanSort()) {
-        inform(QStringLiteral("Data Sort"), QStringLiteral("No data to sort."));
-        return;
-    }
-    takeGrid();
-    std::vector<SortCriterion> criteria;
-    {
-        TDBSort dialog(prompts_, this);
-        dialog.setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
-        QStringList names;
-        for (const std::string& name : editor_.FieldNames)
-            names << fromStore(name);
-        dialog.setFieldNames(names);
-        dialog.selectField(0);
-        if (dialog.exec() == QDialog::Accepted)
-            criteria = dialog.criteria();
-    }
-    // Cancel, or Sort with no rows, keeps the order in force and leaves edits pending.
-    if (criteria.empty())
-        return;
-    run([this, &criteria] { editor_.Sort(criteria); });
+    guarded(this, prompts_, [&] {
+        if (!editor_.CanSort()) {
+            inform(QStringLiteral("Data Sort"), QStringLiteral("No data to sort."));
+            return;
+        }
+        takeGrid();
+        std::vector<SortCriterion> criteria;
+        {
+            TDBSort dialog(prompts_, this);
+            dialog.setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
+            QStringList names;
+            for (const std::string& name : editor_.FieldNames)
+                names << fromStore(name);
+            dialog.setFieldNames(names);
+            dialog.selectField(0);
+            if (dialog.exec() == QDialog::Accepted)
+                criteria = dialog.criteria();
+        }
+        // Cancel, or Sort with no rows, keeps the order in force and leaves edits pending.
+        if (criteria.empty())
+            return;
+        run([this, &criteria] { editor_.Sort(criteria); });
+    });
 }
 
 void TDBeditor::MenuDataUnsortFn()
 {
-    if (!editor_.IsSorted()) {
-        inform(QStringLiteral("Remove Data Sorting..."),
-               QStringLiteral("The database is already unsorted. There is nothing to do."));
-        return;
-    }
-    takeGrid();
-    if (!prompts_.confirm(this, QStringLiteral("Remove Data Sorting..."),
-                          QStringLiteral("Are you sure you want to remove the database sorting?")))
-        return;
-    run([this] { editor_.Unsort(); });
+    guarded(this, prompts_, [&] {
+        if (!editor_.IsSorted()) {
+            inform(QStringLiteral("Remove Data Sorting..."),
+                   QStringLiteral("The database is already unsorted. There is nothing to do."));
+            return;
+        }
+        takeGrid();
+        if (!prompts_.confirm(this, QStringLiteral("Remove Data Sorting..."),
+                              QStringLiteral("Are you sure you want to remove the database sorting?")))
+            return;
+        run([this] { editor_.Unsort(); });
+    });
 }
 
 void TDBeditor::MenuDataViewSortFn()
 {
-    if (!editor_.IsSorted()) {
+    guarded(this, prompts_, [&] {
+        if (!editor_.IsSorted()) {
+            inform(QStringLiteral("Database Sort Criteria"),
+                   QStringLiteral("The database is currently unsorted."));
+            return;
+        }
         inform(QStringLiteral("Database Sort Criteria"),
-               QStringLiteral("The database is currently unsorted."));
-        return;
-    }
-    inform(QStringLiteral("Database Sort Criteria"),
-           QStringLiteral("The database is currently sorted using:\n\n")
-               + fromStore(editor_.SortDescription));
+               QStringLiteral("The database is currently sorted using:\n\n")
+                   + fromStore(editor_.SortDescription));
+    });
 }
 
 } // namespace orvane
