@@ -17,12 +17,13 @@ for tool in sqlite3 xvfb-run; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing (apt-get install sqlite3 xvfb)" >&2; exit 1; }
 done
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane_generate orvane_bench
+# Build output goes to stderr, so stdout holds only the table.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >&2
+cmake --build "$build" --target orvane_generate orvane_bench >&2
 # The start-up harness needs the windows; a broken window build must not
 # stop the store's numbers.
 startup=yes
-cmake --build "$build" --target orvane_startup || startup=no
+cmake --build "$build" --target orvane_startup >&2 || startup=no
 
 mkdir -p "$cards"
 for preset in 100k-3 100k-20 1m-3; do

@@ -5,7 +5,7 @@
 // usage: orvane_settings_probe [--reps N] FILE SQL SETTING...
 // A SETTING is either a statement run right after opening (for example
 // "PRAGMA mmap_size=268435456") or one of the words defensive, untrusted,
-// noextension, busy, or several of these joined with ';'.
+// noextension, busy, nomutex (an open flag), or several joined with ';'.
 
 #include "store/Allocator.h"
 
@@ -79,15 +79,22 @@ Sample once(const char* path, const std::string& sql, const std::vector<std::str
     const auto start = Clock::now();
     const double cpuStart = cpuMilliseconds();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    int flags = SQLITE_OPEN_READWRITE;
+    for (const std::string& setting : settings)
+        if (setting == "nomutex")
+            flags |= SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path, &db, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     for (const std::string& setting : settings)
-        apply(db, setting);
+        if (setting != "nomutex")
+            apply(db, setting);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
+    // Every column's value is fetched, as a reader would.
     while (sqlite3_step(st) == SQLITE_ROW)
-        g_sink = g_sink + sqlite3_column_int64(st, 0);
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            g_sink = g_sink + sqlite3_column_type(st, i) + sqlite3_column_bytes(st, i);
     sqlite3_finalize(st);
     sqlite3_close(db);
     return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), cpuMilliseconds() - cpuStart};
