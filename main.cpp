@@ -1,3 +1,4 @@
+#include "store/Allocator.h"
 #include "windows/MainUnit.h"
 #include "windows/Prompts.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    orvane::tuneAllocator();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
