@@ -1,3 +1,4 @@
+#include "FindChild.h"
 #include "TestPrompts.h"
 #include "store/CardFile.h"
 #include "windows/cardpicker.h"
@@ -27,17 +28,9 @@ using orvane::TCardPicker;
 using orvane::TDBeditor;
 using orvane::TDBSort;
 using orvane::test::TestPrompts;
+using orvane::test::child;
 
 namespace {
-
-template <class W>
-W* child(QWidget& parent, const char* name)
-{
-    W* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
 
 /// Plays the user's part in the next modal window of type W, once it is up.
 /// Stops looking when it goes out of scope, so a window that never came

@@ -1,3 +1,4 @@
+#include "FindChild.h"
 #include "TestPrompts.h"
 #include "windows/dbsort.h"
 
@@ -10,17 +11,9 @@
 using orvane::SortCriterion;
 using orvane::TDBSort;
 using orvane::test::TestPrompts;
+using orvane::test::child;
 
 namespace {
-
-template <class W>
-W* child(QWidget& parent, const char* name)
-{
-    W* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
 
 /// The dialog as the editor prepares it, for the fields Name, Age and City.
 std::unique_ptr<TDBSort> prepared(TestPrompts& prompts)

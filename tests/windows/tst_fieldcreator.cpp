@@ -1,3 +1,4 @@
+#include "FindChild.h"
 #include "TestPrompts.h"
 #include "windows/dbfieldcreator.h"
 
@@ -11,17 +12,9 @@
 
 using orvane::TFieldCreator;
 using orvane::test::TestPrompts;
+using orvane::test::child;
 
 namespace {
-
-template <class W>
-W* child(QWidget& parent, const char* name)
-{
-    W* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
 
 /// The dialog under test with its controls at hand.
 struct Creator {

@@ -1,3 +1,4 @@
+#include "FindChild.h"
 #include "TestPrompts.h"
 #include "store/CardFile.h"
 #include "windows/MainUnit.h"
@@ -23,19 +24,11 @@ using orvane::TDBeditor;
 using orvane::TFieldCreator;
 using orvane::TMainForm;
 using orvane::test::TestPrompts;
+using orvane::test::child;
 
 namespace {
 
 const QString kFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
-
-template <class W>
-W* child(QWidget& parent, const char* name)
-{
-    W* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
 
 /// Plays the user's part in the modal windows a command opens, in order.
 /// Each step waits until a modal window of its type is up, then acts on it.
