@@ -522,15 +522,18 @@ struct Reps {
     int sorted;     // sorted fetches deep into the file
     int sortedBare; // the same with SQLite's defaults, which spill to disk
     int exporting;
+    int changes;    // rounds of Add, Copy and Delete, each with its commit
 };
 
+// Commits and sorts spread widely on a shared machine, so the commands that
+// do them get more rounds than their length alone would ask for.
 Reps repsFor(std::int64_t cards, bool quick)
 {
     if (quick)
-        return {9, 3, 1, 1, 1};
+        return {9, 3, 1, 1, 1, 3};
     if (cards >= 500'000)
-        return {41, 11, 3, 1, 3};
-    return {41, 21, 5, 5, 5};
+        return {41, 11, 3, 1, 5, 21};
+    return {41, 21, 5, 5, 5, 21};
 }
 
 struct Side {
@@ -661,7 +664,7 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
     // with the fetch of the last card, as the command does.
     Samples add, addRaw, copyCard, copyRaw, del, delRaw;
-    for (int i = 0; i <= reps.scan; ++i) {
+    for (int i = 0; i <= reps.changes; ++i) {
         const bool keep = i > 0; // the first round warms up
         Sample t;
         e.CardModified = false;
