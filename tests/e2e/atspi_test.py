@@ -1,0 +1,519 @@
+#!/usr/bin/env python3
+"""Drives the real program the way a screen-reader user would.
+
+Starts the built executable under Xvfb with the accessibility bus on, finds
+its controls through AT-SPI, and works them with real X key and mouse events
+from xdotool: opens a card file through the real file dialog, pages to the
+next card, edits a value, closes with File > Close, opens the file again and
+reads the value back from the grid's accessible cells. Along the way every
+button, menu and menu item must carry an accessible name, the status line must
+be readable, Tab must follow the windows' tab order, and the menus must open
+from the keyboard (Alt, arrow keys, Return).
+
+Usage: atspi_test.py PATH_TO_ORVANE
+Exits 77 (skipped) when a tool it needs is missing.
+"""
+
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 30.0
+LAUNCHER_PLACES = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+
+
+def skip(message):
+    print(f"SKIP: {message}")
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    """Polls probe until it returns something truthy; fails with `what` after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = probe()
+        except Exception:  # objects vanish while windows open and close
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+def check_tools():
+    for tool in ("Xvfb", "xdotool", "dbus-run-session"):
+        if not shutil.which(tool):
+            skip(f"'{tool}' is missing (apt-get install xvfb xdotool dbus)")
+    launcher = next((p for p in LAUNCHER_PLACES if os.access(p, os.X_OK)), None)
+    if not launcher:
+        skip("at-spi-bus-launcher is missing (apt-get install at-spi2-core)")
+    if importlib.util.find_spec("pyatspi") is None:
+        skip(f"pyatspi is missing for {sys.executable} (apt-get install python3-pyatspi)")
+    return launcher
+
+
+def make_card_file(path):
+    """A card file with two fields and three cards, in the program's format."""
+    con = sqlite3.connect(path)
+    con.executescript(
+        "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        " name TEXT COLLATE NOCASE, fieldlist TEXT);"
+        "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        " name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);"
+        "INSERT INTO fields (name, fieldname, fieldtype) VALUES"
+        " ('field0', 'Title', 'TEXT'), ('field1', 'Count', 'INTEGER');"
+        "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0);"
+        "INSERT INTO data (field0, field1) VALUES ('alpha', 1), ('beta', 2), ('gamma', 3);")
+    con.commit()
+    con.close()
+
+
+class Session:
+    """Xvfb, the accessibility bus and the program, all torn down on exit."""
+
+    def __init__(self):
+        self.children = []
+        self.program = None
+        self.xvfb_log = None
+
+    def start(self, launcher, workdir):
+        read_end, write_end = os.pipe()
+        # -displayfd picks a free display and writes its number once it is ready;
+        # -noreset keeps it from resetting, and refusing clients, when the last one leaves.
+        self.xvfb_log = open(os.path.join(workdir, "xvfb.log"), "w")
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stdout=self.xvfb_log,
+                   stderr=subprocess.STDOUT)
+        os.close(write_end)
+        with os.fdopen(read_end) as ready:
+            display = ready.readline().strip()
+        if not display:
+            raise Failure("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + display
+        self.spawn([launcher, "--launch-immediately"])
+        wait_for("the accessibility bus", lambda: self.bus_has_owner("org.a11y.Bus"))
+
+    def spawn(self, argv, **kwargs):
+        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kwargs)
+        self.children.append(child)
+        return child
+
+    @staticmethod
+    def bus_has_owner(name):
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus", "NameHasOwner",
+                              GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE,
+                              -1, None)
+        return reply.unpack()[0]
+
+    def close(self):
+        # Newest first: the program, then the bus launcher (which ends its bus), then X.
+        for child in reversed(self.children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+        if self.xvfb_log is not None:
+            self.xvfb_log.close()
+
+
+# --- AT-SPI helpers -------------------------------------------------------
+
+def pyatspi():
+    import pyatspi as module
+    return module
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, role=None, name=None, showing=False):
+    a = pyatspi()
+    for node in walk(root):
+        if role is not None and node.getRole() != role:
+            continue
+        if name is not None and not (name.fullmatch(node.name or "") if isinstance(name, re.Pattern)
+                                     else node.name == name):
+            continue
+        if showing and not node.getState().contains(a.STATE_SHOWING):
+            continue
+        return node
+    return None
+
+
+def application():
+    a = pyatspi()
+    desktop = a.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "Orvane":
+            return app
+    return None
+
+
+def top_window(app, title):
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == title and window.childCount > 0:
+            if window.getState().contains(pyatspi().STATE_SHOWING):
+                return window
+    return None
+
+
+def top_window_any(app, title):
+    return next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                 if w is not None and w.name == title), None)
+
+
+def focused(window):
+    a = pyatspi()
+    return next((n for n in walk(window) if n.getState().contains(a.STATE_FOCUSED)), None)
+
+
+def centre(node):
+    box = node.queryComponent().getExtents(pyatspi().DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise Failure(f"{node.getRoleName()} '{node.name}' has no size on screen")
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def click(node):
+    x, y = centre(node)
+    xdotool("mousemove", "--sync", x, y, "click", "1")
+
+
+def status_line(window):
+    """The editor's status line: the status bar's name, or a label inside it."""
+    bar = find(window, pyatspi().ROLE_STATUS_BAR)
+    if bar is None:
+        return None
+    return next((node.name for node in walk(bar)
+                 if node.name and re.fullmatch(r"Card \d+ of \d+", node.name)), None)
+
+
+DEFECTS = []
+
+
+def expect_status(window, text):
+    """Checks the status line but lets the scenario go on, so one run reports every fault."""
+    try:
+        wait_for(f"the status line '{text}'", lambda: status_line(window) == text, timeout=5)
+    except Failure as failure:
+        bar = find(window, pyatspi().ROLE_STATUS_BAR)
+        seen = repr(bar.name) if bar is not None else "no status bar"
+        DEFECTS.append(f"{failure} (the status bar reads {seen})")
+
+
+def grid_values(window):
+    """The grid's rows as (name, value) pairs, read from its accessible table."""
+    a = pyatspi()
+    table = find(window, role=a.ROLE_TABLE)
+    if table is None:
+        return None
+    cells = table.queryTable()
+    return [(cells.getAccessibleAt(row, 0).name, cells.getAccessibleAt(row, 1).name)
+            for row in range(cells.nRows)]
+
+
+def dump(node, depth=0, out=sys.stdout):
+    """Prints the accessible tree, so a failure in CI shows what was there."""
+    try:
+        showing = node.getState().contains(pyatspi().STATE_SHOWING)
+        print(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{'' if showing else ' (hidden)'}",
+              file=out)
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                dump(child, depth + 1, out)
+    except Exception as error:  # the tree may change while it is printed
+        print(f"{'  ' * depth}({error})", file=out)
+
+
+def button(window, caption):
+    """A push button whose accessible name begins with its caption ("Prev" -> "Previous card")."""
+    return find(window, pyatspi().ROLE_PUSH_BUTTON, re.compile(re.escape(caption) + ".*", re.I),
+                showing=True)
+
+
+def check_names(window, what):
+    """Every button, menu and menu item must have a name a screen reader can speak."""
+    a = pyatspi()
+    checked = 0
+    for node in walk(window):
+        role = node.getRole()
+        if role in (a.ROLE_PUSH_BUTTON, a.ROLE_MENU_ITEM, a.ROLE_MENU):
+            if not (node.name or "").strip():
+                raise Failure(f"{what}: a {node.getRoleName()} has no accessible name")
+            checked += 1
+    return checked
+
+
+# --- the scenario ---------------------------------------------------------
+
+def open_card_file(app, start, path):
+    a = pyatspi()
+    click(wait_for("the Open Database button", lambda: button(start, "Open Database")))
+    dialog = wait_for("the file dialog", lambda: next(
+        (w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+         if w is not None and w.getRole() in (a.ROLE_DIALOG, a.ROLE_FILE_CHOOSER)
+         and w.getState().contains(a.STATE_SHOWING) and find(w, a.ROLE_TEXT, showing=True)),
+        None))
+    field = wait_for("the file name field", lambda: find_file_name_field(dialog))
+    click(field)
+    wait_for("the focus in the file name field",
+             lambda: field.getState().contains(a.STATE_FOCUSED))
+    xdotool("type", "--delay", "10", path)
+    # A completion popup may swallow the first Return; the dialog must go either way.
+    for _ in range(2):
+        xdotool("key", "Return")
+        try:
+            wait_for("the file dialog to close",
+                     lambda: not dialog.getState().contains(a.STATE_SHOWING), timeout=5)
+            break
+        except Failure:
+            continue
+    return wait_for("the editor window", lambda: top_window(app, "Orvane Editor"))
+
+
+def find_file_name_field(dialog):
+    """The dialog's editable line for the file name (the one that is not a combo box)."""
+    a = pyatspi()
+    for node in walk(dialog):
+        if node.getRole() != a.ROLE_TEXT or not node.getState().contains(a.STATE_EDITABLE):
+            continue
+        if not node.getState().contains(a.STATE_SHOWING):
+            continue
+        parent = node.parent
+        if parent is not None and parent.getRole() == a.ROLE_COMBO_BOX:
+            continue
+        return node
+    return None
+
+
+def focus_label(window):
+    """What has the keyboard focus: a control's name, or "grid" for the table or a cell."""
+    a = pyatspi()
+    node = focused(window)
+    if node is None:
+        return None
+    return "grid" if node.getRole() in (a.ROLE_TABLE, a.ROLE_TABLE_CELL) else node.name
+
+
+def check_tab_order(window, what, expected):
+    """From the first control, Tab must visit the others in the given order."""
+    def matches(label, caption):
+        return label is not None and label.lower().startswith(caption.lower())
+
+    try:
+        wait_for(f"the focus on '{expected[0]}'",
+                 lambda: matches(focus_label(window), expected[0]), timeout=5)
+    except Failure as failure:
+        DEFECTS.append(f"{what}: {failure} when it opens (it is on {focus_label(window)!r})")
+        return
+    seen = [focus_label(window)]
+    for _ in expected[1:]:
+        before = seen[-1]
+        xdotool("key", "Tab")
+        try:
+            wait_for("the focus to move", lambda: focus_label(window) != before, timeout=5)
+        except Failure:
+            pass
+        seen.append(focus_label(window))
+    if not all(matches(label, caption) for label, caption in zip(seen, expected)):
+        DEFECTS.append(f"{what}: Tab visits {seen}, expected {expected}")
+
+
+def active_item(container):
+    """The name of the menu item under the keyboard's highlight in a menu bar or menu."""
+    a = pyatspi()
+    for i in range(container.childCount):
+        item = container.getChildAtIndex(i)
+        if item is not None and item.getRole() == a.ROLE_MENU_ITEM:
+            state = item.getState()
+            if state.contains(a.STATE_FOCUSED) or state.contains(a.STATE_SELECTED):
+                return item.name
+    return None
+
+
+def choose_menu_by_keyboard(window, menu_name, item_name):
+    """Alt, arrow keys and Return, as someone without a mouse would."""
+    a = pyatspi()
+    bar = wait_for("the menu bar", lambda: find(window, a.ROLE_MENU_BAR))
+    xdotool("key", "alt")
+    wait_for("Alt to highlight a menu of the menu bar", lambda: active_item(bar))
+    for _ in range(bar.childCount):
+        before = active_item(bar)
+        if before == menu_name:
+            break
+        xdotool("key", "Right")
+        wait_for("Right to move along the menu bar", lambda: active_item(bar) != before)
+    xdotool("key", "Down")
+    popup = wait_for(f"the menu {menu_name} to open",
+                     lambda: find(find(bar, a.ROLE_MENU_ITEM, menu_name), a.ROLE_POPUP_MENU,
+                                  showing=True))
+    for _ in range(popup.childCount + 1):
+        before = active_item(popup)
+        if before == item_name:
+            break
+        xdotool("key", "Down")
+        wait_for("Down to move in the menu", lambda: active_item(popup) != before)
+    else:
+        raise Failure(f"the keyboard never reached {menu_name} > {item_name}")
+    xdotool("key", "Return")
+
+
+def choose_menu(window, menu_name, item_name):
+    a = pyatspi()
+    bar = wait_for("the menu bar", lambda: find(window, a.ROLE_MENU_BAR))
+    click(wait_for(f"the menu {menu_name}", lambda: find(bar, name=menu_name, showing=True)))
+    item = wait_for(f"the menu item {menu_name} > {item_name}",
+                    lambda: find(bar, a.ROLE_MENU_ITEM, item_name, showing=True))
+    click(item)
+
+
+def run(exe, workdir):
+    a = pyatspi()
+    card_file = os.path.join(workdir, "cards.orvn")
+    make_card_file(card_file)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+               LANG="C.UTF-8")
+    env.pop("WAYLAND_DISPLAY", None)
+    program = SESSION.program = SESSION.spawn([exe], env=env, cwd=workdir)
+
+    app = wait_for("the program on the accessibility bus", application)
+    start = wait_for("the start window", lambda: top_window(app, "Orvane"))
+    # No window manager runs on Xvfb, so give the window the input focus as one would.
+    xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvane$", "windowfocus", "--sync")
+    check_tab_order(start, "start window", ["New Database", "Open Database", "Quit"])
+    buttons = check_names(start, "start window")
+    for caption in ("New Database", "Open Database", "Quit"):
+        if button(start, caption) is None:
+            raise Failure(f"start window: no push button named '{caption}'")
+    print(f"start window: {buttons} named buttons")
+
+    editor = open_card_file(app, start, card_file)
+    checked = check_names(editor, "editor")
+    for caption in ("Add", "Delete", "Copy", "First", "Prev", "Pick", "Next", "Last"):
+        if button(editor, caption) is None:
+            raise Failure(f"editor: no push button named '{caption}'")
+    print(f"editor: {checked} named buttons, menus and menu items")
+    expect_status(editor, "Card 1 of 3")
+    wait_for("card 1 in the grid",
+             lambda: grid_values(editor) == [("Title", "alpha"), ("Count", "1")])
+    check_tab_order(editor, "editor", ["Add", "Delete", "Copy", "First", "Prev", "Pick", "Next",
+                                       "Last", "grid"])
+
+    click(button(editor, "Next"))
+    expect_status(editor, "Card 2 of 3")
+    wait_for("card 2 in the grid",
+             lambda: grid_values(editor) == [("Title", "beta"), ("Count", "2")])
+
+    table = find(editor, a.ROLE_TABLE).queryTable()
+    cell = table.getAccessibleAt(0, 1)
+    click(cell)
+    wait_for("the Value cell to be current", lambda: cell.getState().contains(a.STATE_SELECTED)
+             or cell.getState().contains(a.STATE_FOCUSED))
+    xdotool("type", "--delay", "10", "delta")
+    xdotool("key", "Return")
+    wait_for("the edited value in the grid", lambda: grid_values(editor)[0] == ("Title", "delta"))
+
+    choose_menu_by_keyboard(editor, "File", "Close")
+    wait_for("the editor to close", lambda: top_window(app, "Orvane Editor") is None)
+    start = wait_for("the start window again", lambda: top_window(app, "Orvane"))
+
+    editor = open_card_file(app, start, card_file)
+    expect_status(editor, "Card 1 of 3")
+    click(button(editor, "Next"))
+    wait_for("the saved value read back",
+             lambda: grid_values(editor) == [("Title", "delta"), ("Count", "2")])
+
+    choose_menu(editor, "File", "Exit")
+    try:
+        program.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        start = top_window_any(app, "Orvane")
+        state = "hidden" if start is not None and not start.getState().contains(
+            a.STATE_SHOWING) else "shown"
+        DEFECTS.append(f"File > Exit did not end the program (the start window is {state})")
+    if DEFECTS:
+        raise Failure("; ".join(DEFECTS))
+
+
+SESSION = None
+
+
+def main():
+    global SESSION
+    if len(sys.argv) != 2:
+        sys.exit("usage: atspi_test.py PATH_TO_ORVANE")
+    exe = os.path.abspath(sys.argv[1])
+    if not os.access(exe, os.X_OK):
+        sys.exit(f"FAIL: {exe} is not an executable; build the project first")
+    launcher = check_tools()
+    if os.environ.get("ORVANE_ATSPI_SESSION") != "1":
+        # A private session bus, so the accessibility bus and its registry are ours alone.
+        env = dict(os.environ, ORVANE_ATSPI_SESSION="1")
+        result = subprocess.run(["dbus-run-session", "--", sys.executable, "-u",
+                                 os.path.abspath(__file__), exe], env=env)
+        sys.exit(result.returncode)
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    with tempfile.TemporaryDirectory(prefix="orvane-atspi-") as workdir:
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+        os.environ.pop("QT_QPA_PLATFORM", None)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        SESSION = Session()
+        try:
+            SESSION.start(launcher, workdir)
+            run(exe, workdir)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            if SESSION.program is not None and SESSION.program.poll() is not None:
+                print(f"The program had ended with exit code {SESSION.program.returncode}.")
+            app = application() if SESSION.program is not None else None
+            if app is not None:
+                print("The program's accessible tree:")
+                dump(app)
+            with open(os.path.join(workdir, "xvfb.log")) as log:
+                print("Xvfb said:", log.read())
+            sys.exit(1)
+        finally:
+            SESSION.close()
+    print("accessibility end-to-end test passed")
+
+
+if __name__ == "__main__":
+    main()
