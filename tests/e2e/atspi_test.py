@@ -45,6 +45,8 @@ def wait_for(what, probe, timeout=TIMEOUT):
     while True:
         try:
             result = probe()
+        except Failure:
+            raise
         except Exception:  # objects vanish while windows open and close
             result = None
         if result:
@@ -240,8 +242,12 @@ def grid_values(window):
     if table is None:
         return None
     cells = table.queryTable()
-    return [(cells.getAccessibleAt(row, 0).name, cells.getAccessibleAt(row, 1).name)
+    rows = [(cells.getAccessibleAt(row, 0), cells.getAccessibleAt(row, 1))
             for row in range(cells.nRows)]
+    for cell in (cell for row in rows for cell in row):
+        if cell.getRole() != a.ROLE_TABLE_CELL:
+            raise Failure(f"a grid cell has the role {cell.getRoleName()}, not table cell")
+    return [(name.name, value.name) for name, value in rows]
 
 
 def dump(node, depth=0, out=sys.stdout):
@@ -407,7 +413,10 @@ def run(exe, workdir):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
                LANG="C.UTF-8")
-    env.pop("WAYLAND_DISPLAY", None)
+    # Qt's own file dialog, whatever desktop the test is started from.
+    for variable in ("WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                     "QT_QPA_PLATFORMTHEME"):
+        env.pop(variable, None)
     program = SESSION.program = SESSION.spawn([exe], env=env, cwd=workdir)
 
     app = wait_for("the program on the accessibility bus", application)
