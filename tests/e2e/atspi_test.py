@@ -14,7 +14,6 @@ Usage: atspi_test.py PATH_TO_ORVANE
 Exits 77 (skipped) when a tool it needs is missing.
 """
 
-import importlib.util
 import os
 import re
 import shutil
@@ -63,7 +62,9 @@ def check_tools():
     launcher = next((p for p in LAUNCHER_PLACES if os.access(p, os.X_OK)), None)
     if not launcher:
         skip("at-spi-bus-launcher is missing (apt-get install at-spi2-core)")
-    if importlib.util.find_spec("pyatspi") is None:
+    try:
+        import pyatspi  # noqa: F401  (only whether it is there; it connects later)
+    except ImportError:
         skip(f"pyatspi is missing for {sys.executable} (apt-get install python3-pyatspi)")
     return launcher
 
