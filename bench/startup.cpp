@@ -2,12 +2,13 @@
 // first time its start window has been painted on screen.
 //
 // `orvane_startup [--runs N]` starts itself N times as the program would
-// start (same steps as main.cpp: QApplication, name, icon, the real
+// start (same steps as main.cpp: allocator, QApplication, name, icon, the real
 // TMainForm, show, event loop). Each child quits from a one-shot timer right
 // after the window's first paint and reports when each step was reached, on
 // the system-wide monotonic clock, so the parent can measure from before fork.
 // Run it under QT_QPA_PLATFORM=offscreen or inside xvfb-run.
 
+#include "store/Allocator.h"
 #include "windows/MainUnit.h"
 #include "windows/Prompts.h"
 
@@ -72,6 +73,7 @@ int child(int argc, char* argv[])
 {
     double stamps[kSteps] = {};
     stamps[0] = nowMs();
+    orvane::tuneAllocator();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
