@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     orvane::tuneAllocator();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
 
     orvane::QtPrompts prompts;

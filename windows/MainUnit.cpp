@@ -8,6 +8,8 @@
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
 
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -77,9 +79,24 @@ void HelpLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 
 const QString TMainForm::kCardFileFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
 
+namespace {
+
+// A plain QWidget reads as a mere "filler" to screen readers; the start
+// window is the program's main window and should be announced as one.
+QAccessibleInterface* startWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("orvane::TMainForm") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()), prompts_(prompts)
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(startWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
     // A fixed dialog frame: nothing to maximise, only to minimise and close.
@@ -192,10 +209,13 @@ void TMainForm::OpenEditor(QObject*, const QString& path)
     editor->exec();
     const bool quit = editor->state().QuitOnClose;
     editor.reset();
-    if (quit)
+    if (quit) {
         close();
-    else
+        // Closing a hidden window is no "last window closed", so end the loop here.
+        QCoreApplication::quit();
+    } else {
         show();
+    }
 }
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QtTest>
 
 #include <SQLiteCpp/Database.h>
@@ -241,6 +242,8 @@ void TestMainUnit::layout()
     QVERIFY(!form.windowIcon().isNull());
     QVERIFY(form.autoFillBackground());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    // Screen readers announce it as the program's window, not as a bare pane.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
 
     const struct {
         const char* name;
