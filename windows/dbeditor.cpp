@@ -8,6 +8,7 @@
 #include "windows/dbsort.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -20,6 +21,15 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kValueColumn = 1;
+
+/// The wait cursor for as long as it lives.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 QString fromStore(const std::string& text)
 {
@@ -109,7 +119,12 @@ template <class Command>
 bool TDBeditor::run(Command&& command)
 {
     takeGrid();
-    const bool completed = guarded(this, prompts_, std::forward<Command>(command));
+    const bool completed = guarded(this, prompts_, [&command] {
+        // A sorted fetch deep in a large card file takes seconds; say so. The
+        // cursor is back before any error box, as the body unwinds first.
+        const BusyCursor busy;
+        command();
+    });
     render();
     return completed;
 }
