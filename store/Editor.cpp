@@ -71,6 +71,15 @@ std::int64_t cardIdOf(sqlite3_stmt* statement)
     return sqlite3_column_int64(statement, column);
 }
 
+// In a file from elsewhere the id column need not be unique; a change meant
+// for the card on screen must then not reach the others that share its id.
+void refuseSharedId(Connection& connection, std::int64_t id, const char* verb)
+{
+    if (sqlite3_changes64(connection.handle()) > 1)
+        throw std::runtime_error("Several cards have the id " + std::to_string(id) +
+                                 ", so none of them was " + verb + ".");
+}
+
 } // namespace
 
 Editor::Editor(std::string path) : path_(std::move(path)) {}
@@ -164,6 +173,7 @@ void Editor::SaveCard()
             update.bind(1, std::string_view(text));
         update.bind(2, CardId);
         update.run();
+        refuseSharedId(connection, CardId, "saved");
     }
     transaction.commit();
     CardModified = false;
@@ -271,6 +281,7 @@ void Editor::DataCardDelete()
         {
             SQLite::Transaction transaction(connection.db());
             Query(connection, "DELETE FROM data WHERE id=" + std::to_string(CardId)).run();
+            refuseSharedId(connection, CardId, "deleted");
             transaction.commit();
         }
         Query count(connection, kCountCards);

@@ -360,6 +360,28 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
     EXPECT_EQ(editor.StatusText, "Card 2 of 2");
 }
 
+TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
+{
+    // A file from elsewhere whose id column is not a key.
+    exec("CREATE TABLE layout (x); CREATE TABLE fields (id INTEGER PRIMARY KEY, name, fieldname, fieldtype);"
+         "INSERT INTO fields VALUES (1, 'field0', 'Name', 'TEXT');"
+         "CREATE TABLE data (id INTEGER, field0 TEXT);"
+         "INSERT INTO data VALUES (1, 'first'), (1, 'twin'), (2, 'other');");
+    Editor editor = open();
+    ASSERT_EQ(editor.CardId, 1);
+    editor.Values = {"edited"};
+    editor.CardModified = true;
+    EXPECT_THROW(editor.NavNext(), std::runtime_error);
+    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(editor.Values, (Strings{"edited"}));
+
+    EXPECT_THROW(editor.DataCardDelete(), std::runtime_error);
+    SQLite::Database db(path);
+    SQLite::Statement rows(db, "SELECT group_concat(field0, ',') FROM (SELECT field0 FROM data ORDER BY rowid)");
+    ASSERT_TRUE(rows.executeStep());
+    EXPECT_EQ(rows.getColumn(0).getString(), "first,twin,other");
+}
+
 // ---------------------------------------------------------------- navigation
 
 using Command = void (Editor::*)();
