@@ -280,6 +280,11 @@ void TestEditor::windowLayout()
         w = w->nextInFocusChain();
     }
     QCOMPARE(visited, tabOrder);
+    // Tab leaves the grid instead of walking its cells, so it is no keyboard trap.
+    grid->setCurrentCell(grid->rowCount() - 1, 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*editor, "CardBtnAdd"));
     QCOMPARE(grid->accessibleName(), QStringLiteral("Card values"));
 }
 

@@ -96,6 +96,15 @@ void TestSort::form()
         w = w->nextInFocusChain();
     }
     QCOMPARE(visited, tabOrder);
+
+    // Tab leaves the criteria grid for Sort instead of walking its cells.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    add(*dialog, 1, 1);
+    add(*dialog, 0, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*dialog, "BtnSort"));
 }
 
 void TestSort::addAppendsEvenRepeats()
