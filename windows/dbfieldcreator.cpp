@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTableWidgetItem>
 
 namespace orvane {
@@ -120,6 +121,21 @@ void TFieldCreator::resizeEvent(QResizeEvent* event)
     QTableWidget* grid = ui->FieldStringGrid;
     const QRect box = grid->geometry();
     grid->resize(qMax(120, width() - 10 - box.left()), qMax(60, height() - 8 - box.top()));
+}
+
+void TFieldCreator::showEvent(QShowEvent* event)
+{
+    // Qt's own placement subtracts a guessed title bar from a position that
+    // the window system then takes as the inside's, so the dialog sat about
+    // a title bar too high. Centre the inside over the owner window's inside;
+    // both frames come from the same window manager.
+    if (!placed_ && !event->spontaneous() && parentWidget()) {
+        placed_ = true;
+        QRect box(QPoint(), size());
+        box.moveCenter(parentWidget()->window()->geometry().center());
+        setGeometry(box);
+    }
+    QDialog::showEvent(event);
 }
 
 } // namespace orvane

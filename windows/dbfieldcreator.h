@@ -31,10 +31,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TFieldCreator> ui;
     Prompts& prompts_;
+    bool placed_ = false;
 };
 
 } // namespace orvane

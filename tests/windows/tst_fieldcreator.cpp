@@ -59,6 +59,7 @@ class TestFieldCreator : public QObject {
 
 private slots:
     void layout();
+    void centredOverOwner();
     void trimming_data();
     void trimming();
     void blankNamesAreRefused_data();
@@ -130,6 +131,24 @@ void TestFieldCreator::layout()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
     }
+}
+
+// The misplacement shows under a real window manager (QT_QPA_PLATFORM=xcb on
+// Xvfb with openbox: 20 pixels too high); offscreen keeps the rule in force.
+void TestFieldCreator::centredOverOwner()
+{
+    QWidget owner;
+    owner.setGeometry(120, 70, 450, 360);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TestPrompts prompts;
+    TFieldCreator dialog(prompts, &owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QPointF offset = QRectF(dialog.geometry()).center() - QRectF(owner.geometry()).center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("off-centre by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestFieldCreator::trimming_data()
