@@ -81,12 +81,54 @@ const QString TMainForm::kCardFileFilter = QStringLiteral("Orvane (*.orvn *.orva
 
 namespace {
 
+// Drawn as a link and opened by a click, so screen readers should meet a
+// link they can activate, not a piece of static text.
+class HelpLinkAccessible : public QAccessibleWidget {
+public:
+    explicit HelpLinkAccessible(HelpLinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return label()->accessibleName().isEmpty() ? label()->text() : label()->accessibleName();
+        case QAccessible::Description:
+            return label()->accessibleDescription();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        // Queued, so the reader's request returns before the browser starts.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(label(), &HelpLinkLabel::clicked, Qt::QueuedConnection);
+    }
+
+private:
+    HelpLinkLabel* label() const { return static_cast<HelpLinkLabel*>(widget()); }
+};
+
 // A plain QWidget reads as a mere "filler" to screen readers; the start
 // window is the program's main window and should be announced as one.
 QAccessibleInterface* startWindowAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("orvane::TMainForm") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("orvane::TMainForm"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("orvane::HelpLinkLabel"))
+        return new HelpLinkAccessible(static_cast<HelpLinkLabel*>(object));
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QtTest>
 
 #include <SQLiteCpp/Database.h>
@@ -123,6 +124,7 @@ private slots:
 
     void layout();
     void quitClosesAtOnce();
+    void helpOpensPageBesideExecutable_data();
     void helpOpensPageBesideExecutable();
     void handCursorOverHelp();
 
@@ -294,15 +296,35 @@ void TestMainUnit::quitClosesAtOnce()
     QVERIFY(prompts_->shown.isEmpty());
 }
 
+void TestMainUnit::helpOpensPageBesideExecutable_data()
+{
+    QTest::addColumn<bool>("byScreenReader"); // the link's press action instead of the mouse
+    QTest::newRow("mouse click") << false;
+    QTest::newRow("screen reader") << true;
+}
+
 void TestMainUnit::helpOpensPageBesideExecutable()
 {
+    QFETCH(bool, byScreenReader);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     const QString workingDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
 
     auto* help = child<QWidget>(*form_, "AppHelpLink");
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    if (byScreenReader) {
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(help);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Help"));
+        QVERIFY(!link->text(QAccessible::Description).isEmpty());
+        QVERIFY(link->state().linked);
+        QVERIFY(!link->state().focusable); // the keyboard still cycles the buttons only
+        QCOMPARE(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(catcher.urls.size(), 1);
+    } else {
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    }
 
     QDir::setCurrent(workingDir);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
