@@ -174,6 +174,7 @@ void TMainForm::DBnewButtonClick(QObject* sender)
         FileDialogRequest request;
         request.filter = kCardFileFilter;
         request.confirmOverwrite = true;
+        request.folderMustExist = true;
         const QString path = prompts_.saveFile(this, request);
         if (path.isEmpty())
             return;

@@ -1,9 +1,44 @@
 #include "windows/Prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace orvane {
+namespace {
+
+// Qt's own save dialog hands back a name in a folder that does not exist;
+// where the caller needs the folder, the dialog stays open instead.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const FileDialogRequest& request)
+        : QFileDialog(parent, request.title, request.initialPath, request.filter),
+          folderMustExist_(request.folderMustExist)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (folderMustExist_ && !chosen.isEmpty()) {
+            const QFileInfo file(chosen.constFirst());
+            if (!file.isDir() && !file.absoluteDir().exists()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("%1\nThe folder does not exist.\n"
+                                                    "Please choose an existing folder.")
+                                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool folderMustExist_;
+};
+
+} // namespace
 
 void QtPrompts::inform(QWidget* parent, const QString& caption, const QString& text)
 {
@@ -40,7 +75,7 @@ QString QtPrompts::openFile(QWidget* parent, const FileDialogRequest& request)
 
 QString QtPrompts::saveFile(QWidget* parent, const FileDialogRequest& request)
 {
-    QFileDialog dialog(parent, request.title, request.initialPath, request.filter);
+    SaveDialog dialog(parent, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);

@@ -12,6 +12,7 @@ struct FileDialogRequest {
     QString filter;      ///< Qt name filters separated by ";;"; the first is selected
     QString initialPath; ///< the name to start from, or empty
     bool confirmOverwrite = true; ///< save dialogs: ask before replacing a file
+    bool folderMustExist = false; ///< save dialogs: refuse a name in a folder that does not exist
 };
 
 /// Every question the windows put to the user goes through this seam, so that

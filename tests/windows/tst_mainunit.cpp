@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QAccessible>
@@ -144,6 +146,8 @@ private slots:
     void newCancelled();
     void newOnExistingFile_data();
     void newOnExistingFile();
+    void saveDialogFolder_data();
+    void saveDialogFolder();
 
 private:
     QString pathOf(const char* name) const { return dir_->filePath(QLatin1String(name)); }
@@ -491,6 +495,7 @@ void TestMainUnit::newCreatesCardFileAndOpensIt()
     QCOMPARE(prompts_->fileRequests[0].filter, kFilter);
     QVERIFY(prompts_->fileRequests[0].title.isEmpty());
     QVERIFY(prompts_->fileRequests[0].confirmOverwrite);
+    QVERIFY(prompts_->fileRequests[0].folderMustExist);
     QCOMPARE(prompts_->shown.size(), 1);
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"cards"});
@@ -641,6 +646,48 @@ void TestMainUnit::newOnExistingFile()
     QVERIFY(form_->findChildren<TFieldCreator*>().isEmpty());
     script_ = std::make_unique<ModalScript>();
     openStillWorks();
+}
+
+void TestMainUnit::saveDialogFolder_data()
+{
+    QTest::addColumn<bool>("folderMustExist");
+    QTest::newRow("new database: refused, chosen again") << true;
+    QTest::newRow("export: taken as it is") << false;
+}
+
+void TestMainUnit::saveDialogFolder()
+{
+    QFETCH(bool, folderMustExist);
+    const QString missing = pathOf("no such folder/cards.orvn");
+    const QString good = pathOf("cards.orvn");
+    QString refusal;
+    // Typed into the dialog's own name box and confirmed with Enter, as a user
+    // would; from a fresh event, as a refusal opens a box of its own meanwhile.
+    const auto choose = [](QFileDialog* dialog, const QString& path) {
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            auto* name = child<QLineEdit>(*dialog, "fileNameEdit");
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    };
+    script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, missing); });
+    if (folderMustExist) {
+        script_->then<QMessageBox>([&](QMessageBox* box) {
+            refusal = box->text();
+            box->accept();
+        });
+        script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, good); });
+    }
+    orvane::QtPrompts real;
+    orvane::FileDialogRequest request;
+    request.filter = kFilter;
+    request.folderMustExist = folderMustExist;
+    const QString chosen = real.saveFile(form_.get(), request);
+
+    QCOMPARE(script_->pending(), 0);
+    QCOMPARE(chosen, folderMustExist ? good : missing);
+    QCOMPARE(refusal.contains(QStringLiteral("does not exist")), folderMustExist);
+    QVERIFY(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_MAIN(TestMainUnit)
