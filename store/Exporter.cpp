@@ -4,7 +4,6 @@
 #include "store/Query.h"
 #include "store/ValueText.h"
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
