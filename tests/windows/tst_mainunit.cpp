@@ -149,6 +149,10 @@ private slots:
     void saveDialogFolder_data();
     void saveDialogFolder();
 
+    // Last: once the program is told to end, no later event loop of this
+    // process runs, as in the real program.
+    void cancelInErrorBoxEndsTheProgram();
+
 private:
     QString pathOf(const char* name) const { return dir_->filePath(QLatin1String(name)); }
     /// Clicks a start-window button and plays the script meanwhile.
@@ -441,6 +445,21 @@ void TestMainUnit::openTextFileGivesEngineError()
     QCOMPARE(bytesOf(path), text);
     QVERIFY(form_->isVisible());
     openStillWorks();
+}
+
+void TestMainUnit::cancelInErrorBoxEndsTheProgram()
+{
+    const QString path = pathOf("x.orvn");
+    writeFile(path, "not a card file\n");
+    prompts_->fileAnswers.push_back(path);
+    prompts_->carryOnAfterFailure = false;
+    // The event loop the program runs in must be told to end, not just the window.
+    QEventLoop loop;
+    QTimer::singleShot(0, this, [this] { click("DBopenButton"); });
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(-1); });
+    QCOMPARE(loop.exec(), EXIT_FAILURE);
+    QCOMPARE(prompts_->failures().size(), 1);
+    QVERIFY(!form_->isVisible());
 }
 
 void TestMainUnit::openMissingFileCreatesNothing()
