@@ -8,6 +8,7 @@
 #include "windows/dbsort.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -176,8 +177,13 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
 bool TDBeditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->DataListBox
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        DataEdit();
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Only focus moving into or out of the grid within the editor counts;
+        // another window or a menu taking the keyboard for a while does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DataEdit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -185,6 +185,7 @@ private slots:
     void windowLayout();
     void load_data();
     void load();
+    void switchingWindowsIsNoEdit();
     void navigation_data();
     void navigation();
     void emptyFileNavigation();
@@ -336,6 +337,30 @@ void TestEditor::load()
     QCOMPARE(status(*editor), statusLine);
     QVERIFY(!editor->state().CardModified);
     QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestEditor::switchingWindowsIsNoEdit()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 3), prompts);
+    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    grid->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(grid->hasFocus());
+    QVERIFY(editor->state().CardModified); // entering the grid counts as editing
+    editor->state().CardModified = false;
+
+    // Another window coming and going (a message box, another program) moves
+    // no focus inside the editor, so it is no edit; a needless save would turn
+    // values stored as NULL by other programs into empty text or 0.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTRY_VERIFY(grid->hasFocus());
+    QVERIFY(!editor->state().CardModified);
 }
 
 void TestEditor::navigation_data()
