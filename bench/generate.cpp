@@ -105,7 +105,9 @@ void generate(const Preset& preset, const std::string& path)
     std::string sql = "INSERT INTO data (";
     std::string marks;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        sql += (i ? "," : "") + orvane::quoteIdentifier(orvane::columnNameFor(i));
+        if (i > 0)
+            sql += ',';
+        sql += orvane::quoteIdentifier(orvane::columnNameFor(i));
         marks += i ? ",?" : "?";
     }
     sql += ") VALUES (" + marks + ")";
