@@ -71,6 +71,15 @@ std::int64_t cardIdOf(sqlite3_stmt* statement)
     return sqlite3_column_int64(statement, column);
 }
 
+// Commands re-read the count from the file instead of adjusting it, so it
+// always matches what the file holds.
+std::int64_t countCards(Connection& connection)
+{
+    Query count(connection, kCountCards);
+    count.step();
+    return sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+}
+
 // In a file from elsewhere the id column need not be unique; a change meant
 // for the card on screen must then not reach the others that share its id.
 void refuseSharedId(Connection& connection, std::int64_t id, const char* verb)
@@ -109,11 +118,7 @@ void Editor::Load()
         }
     }
     Values.assign(ColumnNames.size(), std::string());
-    {
-        Query count(connection, kCountCards);
-        count.step();
-        CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
-    }
+    CardCount = countCards(connection);
     if (CardCount < 1) {
         StatusText = statusLine(0, 0);
         return;
@@ -237,9 +242,7 @@ std::int64_t Editor::insertCardAndCount()
         id = sqlite3_last_insert_rowid(connection.handle());
         transaction.commit();
     }
-    Query count(connection, kCountCards);
-    count.step();
-    CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    CardCount = countCards(connection);
     return id;
 }
 
@@ -284,9 +287,7 @@ void Editor::DataCardDelete()
             refuseSharedId(connection, CardId, "deleted");
             transaction.commit();
         }
-        Query count(connection, kCountCards);
-        count.step();
-        CardCount = sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+        CardCount = countCards(connection);
     }
     if (CardIndex >= CardCount)
         CardIndex = CardCount - 1;
