@@ -16,20 +16,6 @@
 
 namespace faults {
 
-TempDir::TempDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "orvane-faults-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 TmpfsMount::TmpfsMount(const std::string& size)
 {
     const std::string options = "size=" + size + ",mode=0777";

@@ -2,6 +2,7 @@
 
 #include "store/CardFile.h"
 #include "store/Editor.h"
+#include "TempDir.h"
 
 #include <sqlite3.h>
 
@@ -15,19 +16,7 @@ namespace faults {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const noexcept { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using orvane::test::TempDir;
 
 /// A tmpfs of the given size mounted on a fresh folder; unmounted at the end.
 /// `mounted()` is false where mounting is refused.

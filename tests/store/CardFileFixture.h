@@ -5,59 +5,23 @@
 // through the store, so what a command wrote is checked independently of it.
 
 #include "store/CardFile.h"
+#include "TempDir.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace orvane::test {
 
 namespace fs = std::filesystem;
-
-/// A new, empty folder under the system's temporary directory; removed with
-/// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<unsigned> counter{0};
-        std::random_device random;
-        const fs::path base = fs::temp_directory_path();
-        for (;;) {
-            const fs::path candidate =
-                base / ("orvane-store-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++) + "-" + std::to_string(random()));
-            if (fs::create_directory(candidate)) {
-                path_ = candidate;
-                return;
-            }
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const noexcept { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 inline std::string readBytes(const std::string& path)
 {
