@@ -28,6 +28,26 @@ QIcon applicationIcon()
     return icon;
 }
 
+PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {}
+
+void PictureLabel::setPicture(const QString& fileName)
+{
+    picture_ = QIcon(fileName);
+    // The plain pixmap still gives the label its size and tells screen
+    // readers that it shows a picture.
+    setPixmap(QPixmap(fileName));
+}
+
+void PictureLabel::paintEvent(QPaintEvent* event)
+{
+    if (picture_.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    picture_.paint(&painter, contentsRect(), alignment(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}
+
 HelpLinkLabel::HelpLinkLabel(QWidget* parent) : QLabel(parent)
 {
     // Reached by the mouse only; the keyboard cycles through the three buttons.

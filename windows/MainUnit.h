@@ -44,6 +44,25 @@ private:
     bool pressed_ = false;
 };
 
+/// A label showing a picture from the resources. It paints from a QIcon so
+/// that on a scaled screen Qt draws "name@2x.png" where it lies beside
+/// "name.png", and it chooses again whenever the window moves to a screen
+/// of another scale.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit PictureLabel(QWidget* parent = nullptr);
+
+    void setPicture(const QString& fileName);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon picture_;
+};
+
 /// The start window: New Database, Open Database, Quit and the help link.
 class TMainForm : public QWidget {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws Orvane's pictures: the start window's filing cabinet, the application
-icon at every size, and the 16 x 16 button pictures.
+icon at every size, and the 16 x 16 button pictures.  The cabinet and the
+button pictures are also drawn at twice the size (name@2x.png), which Qt
+picks on screens scaled to 200 %.
 
 Standard library only, so anyone can regenerate the PNGs with a plain Python 3:
 
@@ -11,6 +13,7 @@ committed files byte for byte the same.  The scalable icon
 (resources/icons/orvane.svg) is written by hand and is not touched here.
 """
 
+import math
 import os
 import struct
 import zlib
@@ -134,6 +137,15 @@ class Canvas:
                 if cover > 0:
                     self.blend(x, y, self._paint(paint, x0, y0, x1, y1, x, y), alpha * cover)
 
+    def polygon(self, points, paint, alpha=1.0, samples=4):
+        """Filled polygon; edge pixels get their covered share of samples."""
+        for y in range(self.h):
+            for x in range(self.w):
+                hits = sum(inside_polygon(points, x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                           for sy in range(samples) for sx in range(samples))
+                if hits:
+                    self.blend(x, y, paint, alpha * hits / (samples * samples))
+
     def soft_ellipse(self, cx, cy, rx, ry, rgb, alpha):
         """A blurred shadow: opacity falls off smoothly towards the rim."""
         for y in range(max(int(cy - ry), 0), min(int(cy + ry) + 1, self.h)):
@@ -154,6 +166,29 @@ class Canvas:
                                       for c in (r, g, b, a)))
             out.append(line)
         return out
+
+
+def inside_polygon(points, x, y):
+    """Even-odd rule: is (x, y) inside the closed outline through points?"""
+    inside = False
+    x1, y1 = points[-1]
+    for x2, y2 in points:
+        if (y2 > y) != (y1 > y) and x < x1 + (x2 - x1) * (y - y1) / (y2 - y1):
+            inside = not inside
+        x1, y1 = x2, y2
+    return inside
+
+
+def edge_distance(points, x, y):
+    """Distance from (x, y) to the nearest side of the outline."""
+    best = float("inf")
+    x1, y1 = points[-1]
+    for x2, y2 in points:
+        dx, dy = x2 - x1, y2 - y1
+        t = min(max(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy), 0.0), 1.0)
+        best = min(best, math.hypot(x - x1 - t * dx, y - y1 - t * dy))
+        x1, y1 = x2, y2
+    return best
 
 
 def vgrad(*stops):
@@ -519,12 +554,99 @@ def button_pictures():
 
 
 # --------------------------------------------------------------------------
+# The button pictures at twice the size.  Enlarging the masks above would
+# only double their stair steps, so the same shapes are given here as
+# outlines on the 16-unit grid and filled with anti-aliased edges.  Outline
+# and highlight keep their width of one 16-unit pixel, so both sizes look
+# alike, one of them simply finer.
+
+def shaded_shape(c, outline_points, outline, light, dark, shine, samples=4):
+    scale = c.w / 16.0
+    pts = [(x * scale, y * scale) for x, y in outline_points]
+    o, li, da, sh = (hex_rgb(v) for v in (outline, light, dark, shine))
+    top = min(y for _, y in pts)
+    bottom = max(y for _, y in pts)
+    for y in range(c.h):
+        for x in range(c.w):
+            acc = [0.0, 0.0, 0.0]
+            hits = 0
+            for sy in range(samples):
+                py = y + (sy + 0.5) / samples
+                for sx in range(samples):
+                    px = x + (sx + 0.5) / samples
+                    if not inside_polygon(pts, px, py):
+                        continue
+                    hits += 1
+                    if edge_distance(pts, px, py) < scale:
+                        rgb = o
+                    elif not inside_polygon(pts, px, py - 2 * scale):
+                        rgb = sh
+                    else:
+                        rgb = mix(li, da, (py - top) / (bottom - top))
+                    for i in range(3):
+                        acc[i] += rgb[i]
+            if hits:
+                c.blend(x, y, tuple(v / hits for v in acc), hits / (samples * samples))
+
+
+PLUS_OUTLINE = [(6, 2), (10, 2), (10, 6), (14, 6), (14, 10), (10, 10),
+                (10, 14), (6, 14), (6, 10), (2, 10), (2, 6), (6, 6)]
+MINUS_OUTLINE = [(2, 6), (14, 6), (14, 10), (2, 10)]
+ARROW_LEFT_OUTLINE = [(2, 8), (8, 2), (8, 6), (14, 6), (14, 10), (8, 10), (8, 14)]
+ARROW_AT_BAR_OUTLINE = [(5, 8), (10, 3), (10, 6), (15, 6), (15, 10), (10, 10), (10, 13)]
+BAR_OUTLINE = [(1, 3), (4, 3), (4, 13), (1, 13)]
+
+
+def glyph_2x(outlines, colours):
+    c = Canvas(32, 32)
+    for points in outlines:
+        shaded_shape(c, points, *colours)
+    return c.rows()
+
+
+def copy_2x():
+    """The two sheets of COPY, laid out on the 32-pixel grid."""
+    col = {k: hex_rgb(v) for k, (v, _) in COPY_COLOURS.items()}
+    c = Canvas(32, 32)
+    # The sheet behind, with the ends of its lines of text showing.
+    c.rect(0, 0, 20, 24, col["b"])
+    c.rect(2, 2, 18, 22, col["v"])
+    for y in (4, 8, 12, 16, 20):
+        c.rect(4, y, 16, y + 2, col["l"])
+    # The sheet in front, its top right corner folded over.
+    c.polygon([(10, 8), (24, 8), (30, 14), (30, 32), (10, 32)], col["F"])
+    cut = 16 - 2 * math.sqrt(2)     # the fold's edge, moved in by the outline
+    c.polygon([(12, 10), (10 + cut, 10), (28, 28 - cut), (28, 30), (12, 30)], col["w"])
+    c.polygon([(22, 10), (10 + cut, 10), (28, 28 - cut), (28, 16), (22, 16)], col["f"])
+    c.polygon([(24, 24 - cut), (24, 14), (24 + cut - 10, 14)], col["g"])
+    c.rect(14, 12, 20, 14, col["l"])
+    for y in (18, 22, 26):
+        c.rect(14, y, 26, y + 2, col["l"])
+    return c.rows()
+
+
+def button_pictures_2x():
+    prev = glyph_2x([ARROW_LEFT_OUTLINE], GREEN)
+    first = glyph_2x([BAR_OUTLINE, ARROW_AT_BAR_OUTLINE], GREEN)
+    return {
+        "add@2x.png": glyph_2x([PLUS_OUTLINE], BLUE),
+        "delete@2x.png": glyph_2x([MINUS_OUTLINE], BLUE),
+        "copy@2x.png": copy_2x(),
+        "prev@2x.png": prev,
+        "first@2x.png": first,
+        "next@2x.png": mirror(prev),
+        "last@2x.png": mirror(first),
+    }
+
+
+# --------------------------------------------------------------------------
 
 def main():
     images = os.path.join(RESOURCES, "images")
     icons = os.path.join(RESOURCES, "icons")
 
     write_png(os.path.join(images, "cabinet.png"), 128, 128, draw_cabinet(128).rows())
+    write_png(os.path.join(images, "cabinet@2x.png"), 256, 256, draw_cabinet(256).rows())
 
     write_png(os.path.join(icons, "orvane-16.png"), 16, 16,
               from_map(CABINET_16, CABINET_16_COLOURS))
@@ -534,6 +656,8 @@ def main():
 
     for name, rows in button_pictures().items():
         write_png(os.path.join(images, name), 16, 16, rows)
+    for name, rows in button_pictures_2x().items():
+        write_png(os.path.join(images, name), 32, 32, rows)
 
 
 if __name__ == "__main__":
