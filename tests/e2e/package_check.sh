@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb from a build tree, installs it, starts the installed program
-# under Xvfb, clicks its Help link with a stand-in browser, then removes the
-# package and checks that nothing it installed is left.
+# Builds the .deb from a build tree, checks it with lintian, installs it,
+# starts the installed program under Xvfb, clicks its Help link with a
+# stand-in browser, then removes the package and checks that nothing it
+# installed is left.
 #
 # Usage: package_check.sh BUILD_DIR
 # Needs root (it installs a system package). Exits 77 when a tool is missing.
@@ -12,8 +13,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [[ $(id -u) -eq 0 ]] || skip "needs root to install the package with dpkg"
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps appstreamcli desktop-file-validate Xvfb xdotool flock; do
-    command -v "$tool" >/dev/null || skip "'$tool' is missing (apt-get install xvfb xdotool appstream desktop-file-utils dpkg-dev)"
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian appstreamcli desktop-file-validate Xvfb xdotool flock; do
+    command -v "$tool" >/dev/null || skip "'$tool' is missing (apt-get install xvfb xdotool appstream desktop-file-utils dpkg-dev lintian)"
 done
 [[ -f $build_dir/CPackConfig.cmake ]] || fail "no CPackConfig.cmake in $build_dir"
 
@@ -53,6 +54,20 @@ cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/pkg" >"$work/cpac
 deb=$(ls "$work"/pkg/orvane_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
 
+echo "== lintian"
+# Errors and warnings fail the check; no tag is overridden. What lintian
+# still reports, shown below, is informational only:
+#   package-contains-documentation-outside-usr-share-doc usr/lib/orvane/help.html
+#     The program opens the help page that lies next to its executable, and
+#     it must not depend on /usr/share/doc, which systems may leave out.
+#   spelling-error-in-binary reseted
+#     An error text of SQLiteCpp, which is linked statically; not ours to change.
+#   executable-in-usr-lib (experimental, pedantic)
+#     The executable and its help page share a private folder, /usr/lib/orvane,
+#     as Debian policy allows for a package's own programs.
+lintian --fail-on error,warning --display-info --pedantic --display-experimental "$deb" \
+    || fail "lintian reports errors or warnings"
+
 echo "== installing $(basename "$deb")"
 installed=1
 dpkg -i "$deb"
@@ -73,6 +88,14 @@ done
 for size in 16 32 48 64 128 256; do
     [[ -f /usr/share/icons/hicolor/${size}x${size}/apps/$id.png ]] || fail "the ${size}px icon is missing"
 done
+doc=/usr/share/doc/orvane
+head -n1 $doc/copyright | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "$doc/copyright is not in the machine-readable format"
+grep -q '^Comment: The executable contains SQLiteCpp' $doc/copyright || fail "$doc/copyright lacks SQLiteCpp"
+changelog_version=$(zcat $doc/changelog.gz | dpkg-parsechangelog -l- -S Version)
+[[ $changelog_version == "$(dpkg-deb -f "$deb" Version)" ]] \
+    || fail "the changelog's latest version $changelog_version is not the package's"
+[[ -f /usr/share/man/man1/orvane.1.gz ]] || fail "the manual page is missing"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
 
