@@ -28,7 +28,7 @@ inline constexpr const char* kValidityQuery =
 inline constexpr const char* kSelectFields = "SELECT * FROM fields ORDER BY id";
 inline constexpr const char* kCountCards = "SELECT COUNT(*) AS cardcount FROM data";
 inline constexpr const char* kFirstCard = "SELECT * FROM data ORDER BY id LIMIT 1";
-inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES";
+inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETURNING id";
 
 /// Writes a column name read from a card file as an SQL identifier that can
 /// only ever name a column: wrapped in double quotes, inner quotes doubled.

@@ -9,6 +9,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <cwctype>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -35,17 +36,27 @@ std::string columnText(sqlite3_stmt* statement, int column)
                 : std::string();
 }
 
-// Decodes one UTF-8 sequence; malformed bytes stand for themselves.
+// Decodes one UTF-8 sequence. A byte that begins no valid sequence stands
+// for a lone surrogate, which no valid text holds, so a name that is not
+// UTF-8 matches only itself and never a letter that looks alike.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0 || pos + static_cast<std::size_t>(extra) > text.size())
+    if (lead < 0x80)
         return lead;
-    char32_t cp = lead & (0x3F >> extra);
-    for (; extra > 0; --extra)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
-    return cp;
+    const std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (extra > 0 && lead <= 0xF4 && pos + extra <= text.size()) {
+        char32_t cp = lead & (0x3F >> extra);
+        std::size_t i = 0;
+        for (; i < extra && (static_cast<unsigned char>(text[pos + i]) & 0xC0) == 0x80; ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+        if (i == extra && cp >= kLeast[extra] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+            pos += extra;
+            return cp;
+        }
+    }
+    return 0xDC00 | lead;
 }
 
 // Letter case ignored as the user's locale folds it.
@@ -89,6 +100,38 @@ void refuseSharedId(Connection& connection, std::int64_t id, const char* verb)
                                  ", so none of them was " + verb + ".");
 }
 
+// An update that reaches no card stored nothing: the card was deleted by
+// another program, or a trigger of the file ignored the change. Reporting
+// that as a save would drop the edits without a word.
+void refuseNoCard(Connection& connection, std::int64_t id)
+{
+    if (sqlite3_changes64(connection.handle()) != 0)
+        return;
+    Query card(connection, "SELECT 1 FROM data WHERE id=?");
+    card.bind(1, id);
+    const std::string number = std::to_string(id);
+    throw std::runtime_error(card.step() ? "The card file ignored the change to the card with id " + number +
+                                               ", so it was not saved."
+                                         : "The card with id " + number + " no longer exists, so it was not saved.");
+}
+
+// A column named twice would let one field's save write the old value over
+// another's edit, and the id column would move the card to another id.
+void refuseAmbiguousColumns(const std::vector<std::string>& columns)
+{
+    std::set<std::string> seen;
+    for (const std::string& column : columns) {
+        // Column names match with ASCII letter case ignored, as SQLite matches them.
+        const std::string key = upperAscii(column);
+        if (key == "ID")
+            throw std::runtime_error("The field list names the column " + column +
+                                     ", which holds the card ids, so the card file cannot be opened.");
+        if (!seen.insert(key).second)
+            throw std::runtime_error("The field list names the column " + column +
+                                     " twice, so the card file cannot be opened.");
+    }
+}
+
 } // namespace
 
 Editor::Editor(std::string path) : path_(std::move(path)) {}
@@ -117,19 +160,14 @@ void Editor::Load()
             FieldNames.push_back(columnText(fields.handle(), fieldName));
         }
     }
-    Values.assign(ColumnNames.size(), std::string());
+    refuseAmbiguousColumns(ColumnNames);
+    setEmptyView();
     CardCount = countCards(connection);
-    if (CardCount < 1) {
-        StatusText = statusLine(0, 0);
+    if (CardCount < 1)
         return;
-    }
     Query first(connection, kFirstCard);
-    if (first.step()) {
-        const ResultColumns columns(first.handle(), ColumnNames);
-        CardId = cardIdOf(first.handle());
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            columns.appendText(Values[i], first.handle(), i);
-    }
+    if (first.step())
+        readCard(first.handle());
     StatusText = statusLine(1, CardCount);
 }
 
@@ -148,16 +186,26 @@ void Editor::ShowCard()
     Query card(connection, OrderedQuery() + " LIMIT 1 OFFSET " + std::to_string(CardIndex));
     if (!card.step())
         return; // the file lost cards behind our back; keep what is shown
-    const ResultColumns columns(card.handle(), ColumnNames);
-    const std::int64_t id = cardIdOf(card.handle());
+    readCard(card.handle());
+    StatusText = statusLine(CardIndex + 1, CardCount);
+}
+
+void Editor::readCard(sqlite3_stmt* card)
+{
+    const ResultColumns columns(card, ColumnNames);
+    const std::int64_t id = cardIdOf(card);
     // Read the whole card before showing any of it, so a failure never leaves
     // the value column mixing two cards.
     std::vector<std::string> values(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns.appendText(values[i], card.handle(), i);
+    std::vector<ShownValue> shown(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns.appendText(values[i], card, i);
+        shown[i] = {values[i], columns.real(card, i)};
+    }
     CardId = id;
     Values = std::move(values);
-    StatusText = statusLine(CardIndex + 1, CardCount);
+    shown_ = std::move(shown);
+    cardShown_ = true;
 }
 
 void Editor::SaveCard()
@@ -165,13 +213,22 @@ void Editor::SaveCard()
     // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
     if (CardCount <= 0 || !CardModified)
         return;
+    if (!cardShown_) {
+        // The value column belongs to no card (its card was deleted, or the
+        // file had none): there is nothing to write the edits to.
+        CardModified = false;
+        return;
+    }
     Connection connection(path_);
     SQLite::Transaction transaction(connection.db());
     for (std::size_t i = 0; i < ColumnNames.size(); ++i) {
         const std::string& text = i < Values.size() ? Values[i] : std::string();
+        // A value left as it was shown writes back what it was read from, so
+        // an infinity stays one and text keeps bytes that are not UTF-8.
+        const bool unchanged = i < shown_.size() && shown_[i].text == text;
         Query update(connection, "UPDATE data SET " + quoteIdentifier(ColumnNames[i]) + "=? WHERE id=?");
         if (ColumnTypes[i] == "REAL")
-            update.bind(1, realFromCell(text));
+            update.bind(1, unchanged && shown_[i].real ? roundTo15(*shown_[i].real) : realFromCell(text));
         else if (ColumnTypes[i] == "INTEGER")
             update.bind(1, integerFromCell(text));
         else
@@ -179,6 +236,7 @@ void Editor::SaveCard()
         update.bind(2, CardId);
         update.run();
         refuseSharedId(connection, CardId, "saved");
+        refuseNoCard(connection, CardId);
     }
     transaction.commit();
     CardModified = false;
@@ -238,19 +296,46 @@ std::int64_t Editor::insertCardAndCount()
     std::int64_t id = 0;
     {
         SQLite::Transaction transaction(connection.db());
-        Query(connection, kInsertCard).run();
-        id = sqlite3_last_insert_rowid(connection.handle());
+        {
+            // The id of the row inserted: in a file from elsewhere the id
+            // column need not be the rowid, and the last rowid names another card.
+            Query insert(connection, kInsertCard);
+            if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
+                throw std::runtime_error("The card file gives a new card no id, so no card was added.");
+            id = sqlite3_column_int64(insert.handle(), 0);
+            insert.run();
+        }
         transaction.commit();
     }
     CardCount = countCards(connection);
     return id;
 }
 
+void Editor::showNewCard(std::int64_t id)
+{
+    // Under a sort the new card need not be last; find it, so that what the
+    // user types next lands on the new card and never on another.
+    CardIndex = IsSorted() ? savedPositionOf(id) : CardCount - 1;
+    ShowCard();
+    if (CardId == id)
+        return;
+    // Ids in a file from elsewhere need not grow, so by id it need not be last either.
+    CardIndex = positionOf(id);
+    ShowCard();
+    if (CardId != id)
+        throw std::runtime_error("The new card with id " + std::to_string(id) + " could not be shown.");
+}
+
+std::string Editor::orderTerms() const
+{
+    return SortOrder.empty() ? std::string("id") : SortOrder;
+}
+
 std::int64_t Editor::positionOf(std::int64_t id) const
 {
     Connection connection(path_);
     Query position(connection, "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " +
-                                   SortOrder + ") - 1 AS position FROM data) WHERE id=?");
+                                   orderTerms() + ") - 1 AS position FROM data) WHERE id=?");
     position.bind(1, id);
     if (!position.step())
         throw std::runtime_error("The new card could not be found.");
@@ -267,11 +352,7 @@ std::int64_t Editor::savedPositionOf(std::int64_t id)
 
 void Editor::DataCardAdd()
 {
-    const std::int64_t id = insertCardAndCount();
-    // Under a sort the new card need not be last; find it, so that what the
-    // user types next lands on the new card and never on another.
-    CardIndex = IsSorted() ? savedPositionOf(id) : CardCount - 1;
-    ShowCard();
+    showNewCard(insertCardAndCount());
     CardModified = true;
 }
 
@@ -287,6 +368,8 @@ void Editor::DataCardDelete()
             refuseSharedId(connection, CardId, "deleted");
             transaction.commit();
         }
+        // Pending edits of the deleted card go with it.
+        cardShown_ = false;
         CardCount = countCards(connection);
     }
     if (CardIndex >= CardCount)
@@ -300,10 +383,13 @@ void Editor::DataCardCopy()
 {
     std::vector<std::string> copied = Values;
     copied.resize(ColumnNames.size());
-    const std::int64_t id = insertCardAndCount();
-    CardIndex = IsSorted() ? savedPositionOf(id) : CardCount - 1;
-    ShowCard();
+    // What the copied texts were read from, so values left as shown reach the
+    // copy as they are stored in the original.
+    std::vector<ShownValue> copiedShown = shown_;
+    copiedShown.resize(ColumnNames.size());
+    showNewCard(insertCardAndCount());
     Values = std::move(copied);
+    shown_ = std::move(copiedShown);
     CardModified = true;
 }
 
@@ -338,7 +424,7 @@ void Editor::Unsort()
 
 std::string Editor::OrderedQuery() const
 {
-    return "SELECT * FROM data ORDER BY " + (SortOrder.empty() ? std::string("id") : SortOrder);
+    return "SELECT * FROM data ORDER BY " + orderTerms();
 }
 
 ExportOutcome Editor::ExportCards(const std::string& target) const
@@ -350,6 +436,8 @@ void Editor::setEmptyView()
 {
     CardId = 0;
     Values.assign(ColumnNames.size(), std::string());
+    shown_.assign(ColumnNames.size(), ShownValue{});
+    cardShown_ = false;
     StatusText = statusLine(0, 0);
 }
 

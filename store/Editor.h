@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace orvane {
 
 /// One row of the sort dialog: a field's user-facing name and a direction text.
@@ -14,8 +16,10 @@ struct SortCriterion {
 };
 
 enum class ExportOutcome {
-    Written,   ///< every card written and the file closed
-    CannotOpen ///< the target could not be created or emptied; nothing written
+    Written,              ///< every card written and the file closed
+    CannotOpen,           ///< the target could not be created or emptied; nothing written
+    IsOpenCardFile,       ///< the target is the card file itself, under any name; nothing written
+    BelongsToOpenCardFile ///< the target is the card file's journal, WAL or shared-memory file; nothing written
 };
 
 /// The state of one open card file and the logic of every editor command.
@@ -58,8 +62,11 @@ public:
     void ShowCard();
 
     /// Writes every value of the shown card in one transaction when
-    /// CardModified is set and a card exists. On failure nothing of the card
-    /// changes and CardModified stays set.
+    /// CardModified is set and a card exists. A value still exactly as shown
+    /// writes back the value it was read from (its bytes, an infinity); an
+    /// edited one is converted by its field's type. Every update must reach
+    /// exactly one card: none (the card was deleted elsewhere) or several
+    /// throw. On failure nothing of the card changes and CardModified stays set.
     void SaveCard();
 
     void NavFirst();
@@ -96,12 +103,24 @@ public:
     std::string OrderedQuery() const;
 
 private:
+    /// What the fetch put into one entry of Values, and the number it was
+    /// read as when the field showed a REAL.
+    struct ShownValue {
+        std::string text;
+        std::optional<double> real;
+    };
+
     void setEmptyView();
+    void readCard(sqlite3_stmt* card);
     std::int64_t insertCardAndCount();
+    void showNewCard(std::int64_t id);
+    std::string orderTerms() const;
     std::int64_t positionOf(std::int64_t id) const;
     std::int64_t savedPositionOf(std::int64_t id);
 
     std::string path_;
+    std::vector<ShownValue> shown_; ///< parallel to Values as last fetched
+    bool cardShown_ = false;        ///< Values belong to a card read from the file
 };
 
 } // namespace orvane

@@ -99,6 +99,20 @@ std::optional<ParsedNumber> parse(std::string_view text)
     return parsed;
 }
 
+// How a value is shown: by its column's kind, or by its own storage class in
+// a column without one. Nothing for NULL, which is shown as the empty text.
+std::optional<ColumnKind> shownKind(sqlite3_stmt* statement, int column, ColumnKind kind)
+{
+    const int storage = sqlite3_column_type(statement, column);
+    if (storage == SQLITE_NULL)
+        return std::nullopt;
+    if (kind == ColumnKind::Untyped)
+        return storage == SQLITE_INTEGER ? ColumnKind::Integer
+             : storage == SQLITE_FLOAT   ? ColumnKind::Real
+                                         : ColumnKind::Text;
+    return kind;
+}
+
 } // namespace
 
 ColumnKind columnKind(const char* declaredType)
@@ -201,16 +215,12 @@ std::string formatReal(double value)
     return text;
 }
 
-void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind)
+void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared)
 {
-    const int storage = sqlite3_column_type(statement, column);
-    if (storage == SQLITE_NULL)
+    const std::optional<ColumnKind> kind = shownKind(statement, column, declared);
+    if (!kind)
         return;
-    if (kind == ColumnKind::Untyped)
-        kind = storage == SQLITE_INTEGER ? ColumnKind::Integer
-             : storage == SQLITE_FLOAT   ? ColumnKind::Real
-                                         : ColumnKind::Text;
-    switch (kind) {
+    switch (*kind) {
     case ColumnKind::Integer: {
         std::array<char, 24> buffer{};
         const auto value = static_cast<long long>(sqlite3_column_int64(statement, column));
@@ -227,6 +237,13 @@ void appendValueText(std::string& out, sqlite3_stmt* statement, int column, Colu
         return;
     }
     }
+}
+
+std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind)
+{
+    if (shownKind(statement, column, kind) != ColumnKind::Real)
+        return std::nullopt;
+    return sqlite3_column_double(statement, column);
 }
 
 std::optional<double> parseNumber(std::string_view text)

@@ -38,6 +38,10 @@ void appendReal(std::string& out, double value);
 /// number form.
 void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
 
+/// The number behind the value text of result column `column` when it is
+/// shown as a REAL (infinities included); nothing for NULL and other kinds.
+std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind);
+
 /// The number rule for cell texts: optional blanks and tabs, an optional
 /// sign, digits with an optional fraction, an optional exponent, nothing
 /// after. Returns nothing for a text that breaks the rule; throws

@@ -11,10 +11,14 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace orvane {
@@ -37,6 +41,38 @@ QString fromStore(const std::string& text)
     return QString::fromStdString(text);
 }
 
+/// The grid's cell editor, without the text box's default limit of 32,767
+/// characters (a longer value would be saved cut short), and telling of every
+/// value it changes: focus events, which otherwise mark the card, need not
+/// come while the editor is not the active window.
+class ValueDelegate final : public QStyledItemDelegate {
+public:
+    ValueDelegate(QObject* parent, std::function<void()> changed)
+        : QStyledItemDelegate(parent), changed_(std::move(changed))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString before = index.data(Qt::EditRole).toString();
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (index.data(Qt::EditRole).toString() != before)
+            changed_();
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 } // namespace
 
 TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
@@ -53,7 +89,9 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setColumnWidth(kNameColumn, 199);
     grid->setColumnWidth(kValueColumn, 299);
-    // Entering or leaving the grid counts as editing, whether or not a key was typed.
+    // Entering or leaving the grid counts as editing, whether or not a key was
+    // typed; so does every value typed, whichever window is active.
+    grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
     grid->installEventFilter(this);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { DataEdit(); });
 
@@ -111,7 +149,12 @@ void TDBeditor::takeGrid()
     values.reserve(static_cast<std::size_t>(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row) {
         const QTableWidgetItem* item = grid->item(row, kValueColumn);
-        values.push_back(item ? item->text().toStdString() : std::string());
+        const QString text = item ? item->text() : QString();
+        const auto i = static_cast<std::size_t>(row);
+        if (text == shownTexts_.value(row) && i < editor_.Values.size())
+            values.push_back(editor_.Values[i]);
+        else
+            values.push_back(text.toStdString());
     }
     editor_.Values = std::move(values);
 }
@@ -134,9 +177,11 @@ void TDBeditor::render()
 {
     QTableWidget* grid = ui->DataListBox;
     const auto& values = editor_.Values;
+    shownTexts_.clear();
     for (int row = 0; row < grid->rowCount(); ++row) {
         const auto i = static_cast<std::size_t>(row);
         const QString text = i < values.size() ? fromStore(values[i]) : QString();
+        shownTexts_.append(text);
         if (QTableWidgetItem* item = grid->item(row, kValueColumn))
             item->setText(text);
         else
@@ -303,10 +348,22 @@ void TDBeditor::MenuDataExportFn()
             [this, &outcome, &target] { outcome = editor_.ExportCards(QFile::encodeName(target).toStdString()); });
         if (!completed)
             return;
-        if (outcome == ExportOutcome::CannotOpen)
-            inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
-        else
+        switch (outcome) {
+        case ExportOutcome::Written:
             inform(QStringLiteral("Data Export"), QStringLiteral("Database export is complete."));
+            break;
+        case ExportOutcome::CannotOpen:
+            inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
+            break;
+        case ExportOutcome::IsOpenCardFile:
+            inform(QStringLiteral("Data Export"),
+                   QStringLiteral("Unable to export to %1, because it is the open card file.").arg(target));
+            break;
+        case ExportOutcome::BelongsToOpenCardFile:
+            inform(QStringLiteral("Data Export"),
+                   QStringLiteral("Unable to export to %1, because it belongs to the open card file.").arg(target));
+            break;
+        }
     });
 }
 
@@ -322,10 +379,7 @@ void TDBeditor::MenuDataSortFn()
         {
             TDBSort dialog(prompts_, this);
             dialog.setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
-            QStringList names;
-            for (const std::string& name : editor_.FieldNames)
-                names << fromStore(name);
-            dialog.setFieldNames(names);
+            dialog.setFieldNames(editor_.FieldNames);
             dialog.selectField(0);
             if (dialog.exec() == QDialog::Accepted)
                 criteria = dialog.criteria();

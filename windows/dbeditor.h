@@ -63,6 +63,10 @@ private:
     std::unique_ptr<Ui::TDBeditor> ui;
     Prompts& prompts_;
     Editor editor_;
+    /// The text each value cell showed when the store last filled it. A cell
+    /// still showing it hands the store's own bytes back, never this text:
+    /// bytes that are not UTF-8 do not survive the way through a QString.
+    QStringList shownTexts_;
     QString lastExportName_;
     bool placed_ = false;
 };

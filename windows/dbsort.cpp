@@ -9,6 +9,12 @@
 #include <algorithm>
 
 namespace orvane {
+namespace {
+
+/// Where a criterion row keeps the position of its key in the key list.
+constexpr int kFieldRole = Qt::UserRole;
+
+} // namespace
 
 TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TDBSort>()), prompts_(prompts)
@@ -46,9 +52,20 @@ void TDBSort::setHeader(const QString& keyTitle, const QString& directionTitle)
     ui->SortGrid->setHorizontalHeaderLabels({keyTitle, directionTitle});
 }
 
+void TDBSort::setFieldNames(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        ui->SortFields->addItem(QString::fromStdString(name));
+        names_.push_back(name);
+    }
+}
+
 void TDBSort::setFieldNames(const QStringList& names)
 {
-    ui->SortFields->addItems(names);
+    std::vector<std::string> stored;
+    for (const QString& name : names)
+        stored.push_back(name.toStdString());
+    setFieldNames(stored);
 }
 
 void TDBSort::selectField(int index)
@@ -63,8 +80,12 @@ std::vector<SortCriterion> TDBSort::criteria() const
     for (int row = 0; row < grid->rowCount(); ++row) {
         const QTableWidgetItem* key = grid->item(row, 0);
         const QTableWidgetItem* direction = grid->item(row, 1);
-        rows.push_back({key ? key->text().toStdString() : std::string(),
-                        direction ? direction->text().toStdString() : std::string()});
+        bool listed = false;
+        const int field = key ? key->data(kFieldRole).toInt(&listed) : -1;
+        std::string keyText = listed && field >= 0 && static_cast<std::size_t>(field) < names_.size()
+                                  ? names_[static_cast<std::size_t>(field)]
+                                  : key ? key->text().toStdString() : std::string();
+        rows.push_back({std::move(keyText), direction ? direction->text().toStdString() : std::string()});
     }
     return rows;
 }
@@ -75,7 +96,9 @@ void TDBSort::BtnAddClick()
         QTableWidget* grid = ui->SortGrid;
         const int row = grid->rowCount();
         grid->insertRow(row);
-        grid->setItem(row, 0, new QTableWidgetItem(ui->SortFields->currentText()));
+        auto* key = new QTableWidgetItem(ui->SortFields->currentText());
+        key->setData(kFieldRole, ui->SortFields->currentIndex());
+        grid->setItem(row, 0, key);
         grid->setItem(row, 1, new QTableWidgetItem(ui->SortDirection->currentText()));
         // The grid's cursor rests on the first criterion, as in the field list.
         if (grid->currentRow() < 0)

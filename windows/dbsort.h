@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ui {
@@ -24,10 +25,12 @@ public:
     ~TDBSort() override;
 
     void setHeader(const QString& keyTitle, const QString& directionTitle);
+    /// The keys offered, as the card file stores them.
+    void setFieldNames(const std::vector<std::string>& names);
     void setFieldNames(const QStringList& names);
     void selectField(int index);
 
-    /// The criteria rows, first first.
+    /// The criteria rows, first first, each key as the card file stores it.
     std::vector<SortCriterion> criteria() const;
 
     void BtnAddClick();
@@ -38,6 +41,9 @@ private:
 
     std::unique_ptr<Ui::TDBSort> ui;
     Prompts& prompts_;
+    /// The stored names behind the entries of the key list: a name that is
+    /// not UTF-8 is shown altered and must not be looked up as shown.
+    std::vector<std::string> names_;
 };
 
 } // namespace orvane

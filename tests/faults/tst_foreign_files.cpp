@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace faults {
@@ -107,6 +108,125 @@ void otherCardsUntouched(const std::string& path)
         EXPECT_EQ(RawDb(path).column("SELECT count(*) FROM data WHERE field0='one' AND id=1").at(0), "1")
             << "an edit or a delete meant for card " << position + 1 << " reached the card with id 1";
     }
+}
+
+// A leaf page of `data` two thirds into the id order with the cells on it
+// overwritten: the page, and so the card count, still reads; its cards do not.
+std::string damagedLeaf(const TempDir& d)
+{
+    const std::string path = cardFile(d, 3000);
+    std::size_t page = 0;
+    std::size_t pageSize = 0;
+    {
+        RawDb db(path);
+        const auto leaves =
+            db.column("SELECT pageno FROM dbstat WHERE name='data' AND pagetype='leaf' ORDER BY path");
+        page = std::stoul(leaves.at(leaves.size() * 2 / 3));
+        pageSize = std::stoul(db.column("PRAGMA page_size").at(0));
+    }
+    std::string bytes = readBytes(path);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page * pageSize - 1024), 1024, '\xFF');
+    writeBytes(path, bytes);
+    return path;
+}
+
+// The export keeps every line it read before the damaged page.
+void linesBeforeDamageKept(const std::string& path)
+{
+    std::size_t readable = 0;
+    {
+        RawDb db(path);
+        sqlite3_stmt* rows = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT field0 FROM data ORDER BY id", -1, &rows, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            ++readable;
+        sqlite3_finalize(rows);
+    }
+    ASSERT_GT(readable, 1000u);
+    ASSERT_LT(readable, 3000u);
+
+    Editor editor(path);
+    editor.Load();
+    TempDir out;
+    EXPECT_THROW(editor.ExportCards(out.file("e.txt")), std::exception);
+    std::string expected;
+    for (std::size_t i = 1; i <= readable; ++i)
+        expected += "text " + std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i) + ".5\n";
+    const std::string written = readBytes(out.file("e.txt"));
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_TRUE(written.compare(0, expected.size(), expected) == 0);
+    // At most part of the line that failed follows.
+    EXPECT_EQ(written.find('\n', expected.size()), std::string::npos);
+}
+
+// Ids 4, 5 and 6 in rows 1, 2 and 3; a new card gets the id 0 and row 4.
+std::string idNotTheRowid(const TempDir& d)
+{
+    const std::string path = withTables(d, "CREATE TABLE data (id INTEGER DEFAULT 0, field0 TEXT, field1 INTEGER)");
+    RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+                     "('field1', 'Age', 'INTEGER');"
+                     "INSERT INTO data VALUES (4, 'four', 40), (5, 'five', 50), (6, 'six', 60)");
+    return path;
+}
+
+// Add and Copy show and fill the row they inserted, never the card whose id
+// happens to equal its rowid, nor the card last by id.
+void newCardIsTheInsertedRow(const std::string& path)
+{
+    const auto card = [](const std::string& file, const char* id) {
+        return RawDb(file).column("SELECT field0 || '/' || field1 FROM data WHERE id=" + std::string(id));
+    };
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "Copy under a sort" : "Add");
+        TempDir dir;
+        const std::string file = dir.file("x.orvn");
+        fs::copy_file(path, file);
+        Editor editor(file);
+        editor.Load();
+        if (copy) {
+            editor.Sort({{"Age", "Increasing"}}); // four, five, six; a new card's Age 0 comes first
+            editor.NavNext();
+            ASSERT_EQ(editor.CardId, 5);
+            editor.DataCardCopy();
+        } else {
+            editor.DataCardAdd();
+            editor.Values = {"typed", "7"};
+        }
+        EXPECT_EQ(editor.CardId, 0);
+        editor.NavNext();
+        EXPECT_EQ(card(file, "0"), (std::vector<std::string>{copy ? "five/50" : "typed/7"}));
+        EXPECT_EQ(card(file, "4"), (std::vector<std::string>{"four/40"}));
+        EXPECT_EQ(card(file, "5"), (std::vector<std::string>{"five/50"}));
+        EXPECT_EQ(card(file, "6"), (std::vector<std::string>{"six/60"}));
+        EXPECT_EQ(integrity(file), "ok");
+    }
+}
+
+// A new card whose id is NULL could never be saved or deleted: none is added.
+void noCardWithoutAnId(const std::string& path)
+{
+    const auto before = dump(path);
+    Editor editor(path);
+    editor.Load();
+    EXPECT_THROW(editor.DataCardCopy(), std::runtime_error);
+    EXPECT_THROW(editor.DataCardAdd(), std::runtime_error);
+    editor.NavNext();
+    EXPECT_EQ(dump(path), before);
+    EXPECT_EQ(editor.CardCount, 2);
+}
+
+void loadRefusedNaming(const std::string& path, const std::string& column)
+{
+    const auto before = dump(path);
+    Editor editor(path);
+    try {
+        editor.Load();
+        ADD_FAILURE() << "the card file was loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("names the column " + column), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dump(path), before);
 }
 
 const ForeignFile kFiles[] = {
@@ -226,6 +346,34 @@ const ForeignFile kFiles[] = {
          return path;
      },
      Validity::Yes, false, nullptr, otherCardsUntouched},
+    {"DamagedPageAfterManyCards", damagedLeaf, Validity::Yes, false,
+     "Export=error: database disk image is malformed", linesBeforeDamageKept},
+    {"IdIsNotTheRowid", idNotTheRowid, Validity::Yes, false, nullptr, newCardIsTheInsertedRow},
+    {"NewCardsGetNoId",
+     [](const TempDir& d) {
+         const std::string path = withTables(d, "CREATE TABLE data (id INTEGER, field0 TEXT)");
+         RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT');"
+                          "INSERT INTO data VALUES (1, 'one'), (2, 'two')");
+         return path;
+     },
+     Validity::Yes, false, "Add=error: The card file gives a new card no id, so no card was added.",
+     noCardWithoutAnId},
+    {"FieldsNameAColumnTwice",
+     [](const TempDir& d) {
+         const std::string path = cardFile(d, 3);
+         RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('FIELD0', 'Again', 'TEXT')");
+         return path;
+     },
+     Validity::Yes, false, "Load=error: The field list names the column FIELD0 twice",
+     [](const std::string& path) { loadRefusedNaming(path, "FIELD0 twice"); }},
+    {"FieldsNameTheIdColumn",
+     [](const TempDir& d) {
+         const std::string path = cardFile(d, 3);
+         RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('id', 'Number', 'INTEGER')");
+         return path;
+     },
+     Validity::Yes, false, "Load=error: The field list names the column id,",
+     [](const std::string& path) { loadRefusedNaming(path, "id,"); }},
     {"NullsInFields",
      [](const TempDir& d) {
          const std::string path = cardFile(d, 2);

@@ -382,6 +382,71 @@ TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
     EXPECT_EQ(rows.getColumn(0).getString(), "first,twin,other");
 }
 
+TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
+{
+    // Text that is not UTF-8, written by another program, and infinities,
+    // which no cell text can spell.
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "INSERT INTO fields (name, fieldname, fieldtype) VALUES "
+         "('field0','Name','TEXT'),('field1','High','REAL'),('field2','Low','REAL'),('field3','Max','REAL'); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT, field1 REAL, field2 REAL, field3 REAL); "
+         "INSERT INTO data VALUES (1, CAST(x'41FF42' AS TEXT), 9e999, -9e999, 1.7976931348623157e308), "
+         "(2, 'next', 0, 0, 0)");
+    const std::string stored = "SELECT hex(field0), field1 = 9e999, field2 = -9e999, "
+                               "field3 = 1.7976931348623157e308 FROM data WHERE id = 1";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::string>> edits; // field, new text
+        Strings row;
+    } cases[] = {
+        {"nothing edited", {}, {"41FF42", "1", "1", "1"}},
+        {"another field edited", {{2, "-1.5"}}, {"41FF42", "1", "0", "1"}},
+        {"the text edited", {{0, "AB"}}, {"4142", "1", "1", "1"}},
+        {"an infinity edited to a number", {{1, "2.5"}}, {"41FF42", "0", "1", "1"}},
+        // Typed, "Inf" is no number: it stores 0 as any such text does.
+        {"a number typed as Inf", {{3, "Inf"}}, {"41FF42", "1", "1", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        fs::copy_file(path, file);
+        Editor editor(file);
+        editor.Load();
+        ASSERT_EQ(editor.Values, (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
+        for (const auto& [field, text] : c.edits)
+            editor.Values[field] = text;
+        editor.CardModified = true;
+
+        editor.NavNext();
+
+        EXPECT_FALSE(editor.CardModified);
+        std::vector<std::string> row;
+        SQLite::Database db(file);
+        SQLite::Statement query(db, stored);
+        ASSERT_TRUE(query.executeStep());
+        for (int i = 0; i < 4; ++i)
+            row.push_back(query.getColumn(i).getString());
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(quotedRows(file, "PRAGMA integrity_check"), Strings{"ok"});
+    }
+}
+
+TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
+{
+    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+         "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','Name','TEXT'),('field1','High','REAL'); "
+         "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL); "
+         "INSERT INTO data (field0, field1) VALUES (CAST(x'41FF42' AS TEXT), -9e999)");
+    Editor editor = open();
+    editor.DataCardCopy();
+    editor.NavFirst();
+    EXPECT_EQ(quotedRows(path, "SELECT hex(field0) || ' ' || (field1 = -9e999) FROM data ORDER BY id"),
+              (Strings{"41FF42 1", "41FF42 1"}));
+}
+
 // ---------------------------------------------------------------- navigation
 
 using Command = void (Editor::*)();
@@ -492,6 +557,52 @@ protected:
         exec("INSERT INTO data (field0, field1, field2) VALUES ('a', 1, 1.5), ('b', 2, 2.5), ('c', 3, 3.5)");
     }
 };
+
+TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
+{
+    const struct {
+        const char* what;
+        const char* elsewhere; // run by another program while card 2 is shown
+        const char* message;
+    } cases[] = {
+        {"the card was deleted", "DELETE FROM data WHERE id=2",
+         "The card with id 2 no longer exists, so it was not saved."},
+        {"a trigger ignores the update",
+         "CREATE TRIGGER keep BEFORE UPDATE ON data BEGIN SELECT RAISE(IGNORE); END",
+         "The card file ignored the change to the card with id 2, so it was not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        fs::copy_file(path, file);
+        Editor editor(file);
+        editor.Load();
+        editor.NavNext();
+        execSql(file, c.elsewhere);
+        const Strings before = allCards(file);
+        const Strings edited = {"b2", "22", "2.25"};
+        editor.Values = edited;
+        editor.CardModified = true;
+
+        try {
+            editor.NavNext();
+            ADD_FAILURE() << "the save was reported as done";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+
+        EXPECT_TRUE(editor.CardModified);
+        EXPECT_EQ(editor.Values, edited);
+        EXPECT_EQ(editor.CardId, 2);
+        EXPECT_EQ(editor.StatusText, "Card 2 of 3");
+        EXPECT_EQ(allCards(file), before);
+        EXPECT_EQ(quotedRows(file, "PRAGMA integrity_check"), Strings{"ok"});
+        // The command that failed, run again, fails again: nothing is lost quietly.
+        EXPECT_THROW(editor.SaveCard(), std::runtime_error);
+        EXPECT_TRUE(editor.CardModified);
+    }
+}
 
 TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
 {
@@ -679,6 +790,37 @@ TEST_F(EditorTest, SortByEitherOfTwoNamesDifferingInCaseUsesTheFirst)
     EXPECT_EQ(editor.SortOrder, "\"field0\" DESC, id ASC");
     EXPECT_EQ(editor.SortDescription, "price : Decreasing\n");
     EXPECT_EQ(idsInOrder(editor), (Ids{2, 1}));
+}
+
+TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
+{
+    // A byte that is no UTF-8 is no letter: it never matches one that looks alike.
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+        const char* key;
+        const char* order;
+    } cases[] = {
+        {"a lone byte FF, after a y with diaeresis", "N\xC3\xBF", "N\xFF", "N\xFF", "\"field1\" ASC, id ASC"},
+        {"the y with diaeresis itself", "N\xC3\xBF", "N\xFF", "N\xC3\xBF", "\"field0\" ASC, id ASC"},
+        {"an overlong A, after a plain A", "NA", "N\xC1\x81", "N\xC1\x81", "\"field1\" ASC, id ASC"},
+        {"a cut-off sequence, after a whole one", "N\xE2\x82\xAC", "N\xE2\x82", "N\xE2\x82",
+         "\"field1\" ASC, id ASC"},
+        {"letter case is still ignored", "Price", "N\xFF", "pRICE", "\"field0\" ASC, id ASC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        createCardFile(file, {{c.first, "INTEGER"}, {c.second, "INTEGER"}});
+        execSql(file, "INSERT INTO data (field0, field1) VALUES (1, 2), (2, 1)");
+        Editor editor(file);
+        editor.Load();
+        editor.Sort({{c.key, "Increasing"}});
+        EXPECT_EQ(editor.SortOrder, c.order);
+        EXPECT_EQ(editor.SortDescription, std::string(c.key) + " : Increasing\n");
+    }
 }
 
 TEST_F(NameAgeCity, SortAndUnsortKeepThePosition)

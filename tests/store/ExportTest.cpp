@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -166,6 +173,118 @@ TEST_F(Export, ManyCardsStreamThroughTheBufferIntact)
     const std::string written = readBytes(target);
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
+}
+
+std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names += entry.path().filename().string() + " ";
+    return names;
+}
+
+TEST_F(AnnAndBob, TheOpenCardFileIsNeverATarget)
+{
+    // Each case returns the target to export to, made beside the card file.
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string& card, const TempDir& dir)> target;
+        ExportOutcome outcome;
+    } cases[] = {
+        {"the card file", [](const std::string& card, const TempDir&) { return card; },
+         ExportOutcome::IsOpenCardFile},
+        {"the card file spelt another way",
+         [](const std::string&, const TempDir& dir) { return (dir.path() / "." / "cards.orvn").string(); },
+         ExportOutcome::IsOpenCardFile},
+        {"a symbolic link to it",
+         [](const std::string& card, const TempDir& dir) {
+             fs::create_symlink(card, dir.file("link.txt"));
+             return dir.file("link.txt");
+         },
+         ExportOutcome::IsOpenCardFile},
+        {"a hard link to it",
+         [](const std::string& card, const TempDir& dir) {
+             fs::create_hard_link(card, dir.file("hard.txt"));
+             return dir.file("hard.txt");
+         },
+         ExportOutcome::IsOpenCardFile},
+        {"its journal", [](const std::string& card, const TempDir&) { return card + "-journal"; },
+         ExportOutcome::BelongsToOpenCardFile},
+        {"its WAL file", [](const std::string& card, const TempDir&) { return card + "-wal"; },
+         ExportOutcome::BelongsToOpenCardFile},
+        {"its shared-memory file", [](const std::string& card, const TempDir&) { return card + "-shm"; },
+         ExportOutcome::BelongsToOpenCardFile},
+        {"a dangling link to its journal",
+         [](const std::string& card, const TempDir& dir) {
+             fs::create_symlink(card + "-journal", dir.file("journal-link.txt"));
+             return dir.file("journal-link.txt");
+         },
+         ExportOutcome::BelongsToOpenCardFile},
+        {"a hard link to a journal left beside it",
+         [](const std::string& card, const TempDir& dir) {
+             writeBytes(card + "-journal", ""); // empty, so SQLite ignores it
+             fs::create_hard_link(card + "-journal", dir.file("old-journal.txt"));
+             return dir.file("old-journal.txt");
+         },
+         ExportOutcome::BelongsToOpenCardFile},
+        {"a name that only begins like its journal",
+         [](const std::string& card, const TempDir&) { return card + "-journal.txt"; }, ExportOutcome::Written},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string card = caseDir.file("cards.orvn");
+        fs::copy_file(path, card);
+        const std::string target = c.target(card, caseDir);
+        const std::string bytes = readBytes(card);
+        Editor editor(card);
+        editor.Load();
+        const std::string files = listing(caseDir.path());
+
+        EXPECT_EQ(editor.ExportCards(target), c.outcome);
+
+        EXPECT_TRUE(readBytes(card) == bytes);
+        EXPECT_EQ(quotedRows(card, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+        if (c.outcome == ExportOutcome::Written) {
+            EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
+            continue;
+        }
+        EXPECT_EQ(listing(caseDir.path()), files); // nothing created, not even the journal
+        EXPECT_EQ(allCards(card), (std::vector<std::string>{"1: 'Ann', 34, 'Oslo'", "2: 'Bob', 27, ''"}));
+    }
+}
+
+TEST_F(AnnAndBob, TheTargetNeverMakesTheExportWait)
+{
+    // A FIFO that nobody reads would block opening it for writing forever.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto exportTo = [&](const std::string& target) {
+        Editor editor = open();
+        auto running = std::async(std::launch::async, [&editor, target] { return editor.ExportCards(target); });
+        if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // Give the export its reader, so that the test can end.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            running.wait();
+            ::close(reader);
+            ADD_FAILURE() << "the export waited on " << target;
+        }
+        return running.get();
+    };
+
+    EXPECT_EQ(exportTo(fifo), ExportOutcome::CannotOpen);
+
+    // With a reader the same FIFO works like a file; so does /dev/null.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(exportTo(fifo), ExportOutcome::Written);
+    std::string received(100, '\0');
+    const ssize_t got = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    received.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    EXPECT_EQ(received, "Ann\t34\tOslo\nBob\t27\t\n");
+    EXPECT_EQ(exportTo("/dev/null"), ExportOutcome::Written);
+    EXPECT_EQ(quotedRows(path, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
 }
 
 } // namespace

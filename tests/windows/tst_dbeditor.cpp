@@ -6,6 +6,7 @@
 #include "windows/dbsort.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -98,6 +99,12 @@ std::string stored(const QString& path, const std::string& query)
     return db.execAndGet(query).getString();
 }
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
 int cardsIn(const QString& path)
 {
     SQLite::Database db(path.toStdString());
@@ -148,15 +155,21 @@ bool press(TDBeditor& editor, const char* name)
     return trigger(editor, name);
 }
 
-/// Opens a cell's in-place editor the way a double click does and types into it.
-QLineEdit* typeInto(TDBeditor& editor, int row, const QString& text)
+/// Opens a cell's in-place editor the way a double click does.
+QLineEdit* openCell(TDBeditor& editor, int row)
 {
     auto* grid = child<QTableWidget>(editor, "DataListBox");
     const QRect cell = grid->visualItemRect(grid->item(row, 1));
     // A user's double click begins with a plain click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    auto* cellEditor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));
+    return qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));
+}
+
+/// Opens a cell's in-place editor the way a double click does and types into it.
+QLineEdit* typeInto(TDBeditor& editor, int row, const QString& text)
+{
+    QLineEdit* cellEditor = openCell(editor, row);
     if (cellEditor) {
         cellEditor->selectAll();
         QTest::keyClicks(cellEditor, text);
@@ -209,6 +222,16 @@ private slots:
     void exportWritesTheCardsInOrder();
     void failureIsReportedAndEditsKept();
     void realMessageBox();
+    void exportNeverWritesOverTheCardFile();
+    void longValuesAreKeptWhole_data();
+    void longValuesAreKeptWhole();
+    void untouchedValuesKeepTheirBytes_data();
+    void untouchedValuesKeepTheirBytes();
+    void editsInAnInactiveEditorAreSaved_data();
+    void editsInAnInactiveEditorAreSaved();
+    void editsOfACardDeletedElsewhereAreKept();
+    void sortKeysAreTheStoredNames_data();
+    void sortKeysAreTheStoredNames();
 
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
@@ -890,6 +913,244 @@ void TestEditor::realMessageBox()
     QCOMPARE(caption, QStringLiteral("Database Sort Criteria"));
     QCOMPARE(text, QStringLiteral("The database is currently unsorted."));
     QVERIFY(editor->isVisible());
+}
+
+void TestEditor::exportNeverWritesOverTheCardFile()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 2);
+    auto editor = open(path, prompts);
+    const QByteArray bytes = bytesOf(path);
+    QFile::link(path, dir.filePath(QStringLiteral("link.txt")));
+    prompts.fileAnswers = {path, dir.filePath(QStringLiteral("link.txt")), path + QStringLiteral("-journal")};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(trigger(*editor, "MenuDataExport"));
+
+    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+             QStringList({"Data Export | Unable to export to " + path + ", because it is the open card file.",
+                          "Data Export | Unable to export to " + dir.filePath(QStringLiteral("link.txt"))
+                              + ", because it is the open card file.",
+                          "Data Export | Unable to export to " + path
+                              + "-journal, because it belongs to the open card file."}));
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(bytesOf(path), bytes);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
+    QCOMPARE(cardsIn(path), 2);
+}
+
+void TestEditor::longValuesAreKeptWhole_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("paste"); // else: append a "!" to what the cell holds
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+
+    const QString stored40k(40000, QLatin1Char('x'));
+    QTest::newRow("adding to a stored value of 40,000 characters") << 0 << false << "field0" << stored40k + "!";
+    QTest::newRow("pasting 40,000 characters") << 2 << true << "field2" << QString(40000, QLatin1Char('y'));
+}
+
+void TestEditor::longValuesAreKeptWhole()
+{
+    QFETCH(int, row);
+    QFETCH(bool, paste);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 2);
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') WHERE id = 1");
+    }
+    auto editor = open(path, prompts);
+    QLineEdit* cell = openCell(*editor, row);
+    QVERIFY(cell);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('y')));
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QCOMPARE(cell->text().size(), 40000);
+        QTest::keyClick(cell, Qt::Key_End);
+        QTest::keyClicks(cell, QStringLiteral("!"));
+    }
+    QTest::keyClick(cell, Qt::Key_Return);
+    click(*editor, "CardBtnNext");
+
+    QVERIFY(prompts.failures().isEmpty());
+    const std::string value = stored(path, "SELECT " + column.toStdString() + " FROM data WHERE id = 1");
+    QCOMPARE(value.size(), std::size_t(expected.size()));
+    QVERIFY(value == expected.toStdString());
+    QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
+}
+
+void TestEditor::untouchedValuesKeepTheirBytes_data()
+{
+    QTest::addColumn<int>("row"); // the cell typed into, or -1 for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("card");
+
+    // Name holds the bytes 41 FF 42 (no UTF-8), High +infinity, Low -infinity.
+    QTest::newRow("entering and leaving the grid") << -1 << QString() << "41FF42|Inf|-Inf|n";
+    QTest::newRow("another value typed") << 3 << "typed" << "41FF42|Inf|-Inf|typed";
+    QTest::newRow("a number typed over infinity") << 1 << "2.5" << "41FF42|2.5|-Inf|n";
+    QTest::newRow("a text typed over the bytes") << 0 << "Zed" << "5A6564|Inf|-Inf|n";
+}
+
+void TestEditor::untouchedValuesKeepTheirBytes()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, card);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = scripted(
+        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+             "('field1', 'High', 'REAL'), ('field2', 'Low', 'REAL'), ('field3', 'Note', 'TEXT');"
+             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL, field2 REAL, "
+             "field3 TEXT);"
+             "INSERT INTO data (field0, field1, field2, field3) VALUES (CAST(x'41FF42' AS TEXT), 9e999, -9e999, 'n'),"
+             " ('second', 1, 1, 's');");
+    auto editor = open(path, prompts);
+    QCOMPARE(values(*editor), QStringList({QStringLiteral("A\uFFFDB"), "Inf", "-Inf", "n"}));
+    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    grid->setFocus(Qt::TabFocusReason);
+    if (row >= 0)
+        QVERIFY(typeInto(*editor, row, typed));
+    QVERIFY(editor->state().CardModified);
+    click(*editor, "CardBtnNext");
+
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
+    QCOMPARE(QString::fromStdString(stored(path, "SELECT hex(field0) || '|' || quote(field1) || '|' || "
+                                                 "quote(field2) || '|' || field3 FROM data WHERE id = 1")),
+             card);
+    QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
+}
+
+void TestEditor::editsInAnInactiveEditorAreSaved_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("sorted"); // by Age, Decreasing: Cid first
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Next") << "CardBtnNext" << false << "Ann";
+    QTest::newRow("Unsort, Yes") << "MenuDataUnsort" << true << "Cid";
+    QTest::newRow("File > Close") << "MenuFileClose" << false << "Ann";
+}
+
+void TestEditor::editsInAnInactiveEditorAreSaved()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, sorted);
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    if (sorted) {
+        WhenModal<TDBSort> user([](TDBSort* sort) {
+            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(1);
+            child<QComboBox>(*sort, "SortDirection")->setCurrentIndex(1);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataSort"));
+        QVERIFY(user.answered);
+    }
+    QCOMPARE(values(*editor).value(0), name);
+
+    // Another window is active (or there is no window manager to activate the
+    // editor): the editor gets no focus events while the value is typed.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    grid->setCurrentCell(1, 1);
+    grid->editItem(grid->item(1, 1));
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(1, 1)));
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("77"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTRY_COMPARE(values(*editor).value(1), QStringLiteral("77"));
+
+    QVERIFY(press(*editor, qPrintable(control)));
+
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(QString::fromStdString(stored(path, "SELECT group_concat(field0) FROM data WHERE field1 = 77")), name);
+}
+
+void TestEditor::editsOfACardDeletedElsewhereAreKept()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM data WHERE id = 1");
+    }
+
+    click(*editor, "CardBtnNext");
+    QCOMPARE(prompts.failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
+    QCOMPARE(values(*editor), QStringList({"Kept", "34", "Oslo"}));
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
+    QVERIFY(editor->state().CardModified);
+    QVERIFY(trigger(*editor, "MenuFileClose"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(prompts.failures().size(), 2);
+
+    // Deleting the card that is gone is the way on; nothing else changed.
+    click(*editor, "CardBtnDelete");
+    QCOMPARE(prompts.failures().size(), 2);
+    QVERIFY(!editor->state().CardModified);
+    QVERIFY(status(*editor).endsWith(QLatin1String(" of 2")));
+    QCOMPARE(stored(path, "SELECT group_concat(field0 || '/' || field1 || '/' || field2) FROM data"),
+             std::string("Bob/27/,Cid/51/Rome"));
+}
+
+void TestEditor::sortKeysAreTheStoredNames_data()
+{
+    QTest::addColumn<QString>("secondField");
+    // The first field's name is N and the byte FF, shown as N and U+FFFD.
+    QTest::newRow("alone") << "Other";
+    QTest::newRow("beside a field named as it is shown") << "N\uFFFD";
+}
+
+void TestEditor::sortKeysAreTheStoredNames()
+{
+    QFETCH(QString, secondField);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = scripted(
+        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', CAST(x'4EFF' AS TEXT), 'INTEGER'), "
+             "('field1', '" + secondField + "', 'INTEGER');"
+             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 INTEGER, field1 INTEGER);"
+             "INSERT INTO data (field0, field1) VALUES (2, 1), (1, 2);");
+    auto editor = open(path, prompts);
+    {
+        WhenModal<TDBSort> user([](TDBSort* sort) { // the first field, Increasing
+            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(0);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataSort"));
+        QVERIFY(user.answered);
+    }
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(editor->state().SortOrder, std::string("\"field0\" ASC, id ASC"));
+    QCOMPARE(values(*editor), QStringList({"1", "2"}));
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
 }
 
 QTEST_MAIN(TestEditor)

@@ -2,6 +2,7 @@
 #include "TestPrompts.h"
 #include "windows/dbfieldcreator.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,6 +71,7 @@ private slots:
     void deleteRemovesTheSelectedRow();
     void finishedWithoutRowsIsOkAndEmpty();
     void frameCloseIsCancel();
+    void longNamesAreKeptWhole();
 };
 
 void TestFieldCreator::layout()
@@ -271,6 +273,19 @@ void TestFieldCreator::frameCloseIsCancel()
     QTimer::singleShot(0, &c.dialog, [&c] { c.dialog.close(); });
     QCOMPARE(c.dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(c.rows(), QStringList{"Kept TEXT"}); // still readable after the run
+}
+
+void TestFieldCreator::longNamesAreKeptWhole()
+{
+    Creator c;
+    const QString name(40000, QLatin1Char('n'));
+    QGuiApplication::clipboard()->setText(name);
+    c.name->setFocus();
+    QTest::keyClick(c.name, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(c.name, QStringLiteral("!"));
+    QTest::mouseClick(c.add, Qt::LeftButton);
+    QCOMPARE(c.dialog.fields().size(), std::size_t(1));
+    QCOMPARE(c.dialog.fields().front().name, (name + QLatin1Char('!')).toStdString());
 }
 
 QTEST_MAIN(TestFieldCreator)
