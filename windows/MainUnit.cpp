@@ -226,6 +226,7 @@ void TMainForm::DBopenButtonClick(QObject* sender)
     guarded(this, prompts_, [&] {
         FileDialogRequest request;
         request.filter = kCardFileFilter;
+        request.fileMustBeWritable = true;
         const QString path = prompts_.openFile(this, request);
         if (path.isEmpty())
             return;

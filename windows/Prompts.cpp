@@ -5,29 +5,31 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <unistd.h>
+
 namespace orvane {
 namespace {
 
-// Qt's own save dialog hands back a name in a folder that does not exist;
-// where the caller needs the folder, the dialog stays open instead.
-class SaveDialog : public QFileDialog {
+// Qt's own dialogs hand back a name in a folder that does not exist, and a
+// file that cannot be written; where the caller needs either, the dialog
+// stays open with a warning instead.
+class CheckedFileDialog : public QFileDialog {
 public:
-    SaveDialog(QWidget* parent, const FileDialogRequest& request)
+    CheckedFileDialog(QWidget* parent, const FileDialogRequest& request)
         : QFileDialog(parent, request.title, request.initialPath, request.filter),
-          folderMustExist_(request.folderMustExist)
+          folderMustExist_(request.folderMustExist),
+          fileMustBeWritable_(request.fileMustBeWritable)
     {
     }
 
     void accept() override
     {
         const QStringList chosen = selectedFiles();
-        if (folderMustExist_ && !chosen.isEmpty()) {
+        if (!chosen.isEmpty()) {
             const QFileInfo file(chosen.constFirst());
-            if (!file.isDir() && !file.absoluteDir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("%1\nThe folder does not exist.\n"
-                                                    "Please choose an existing folder.")
-                                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+            const QString problem = problemWith(file);
+            if (!problem.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(), problem);
                 return;
             }
         }
@@ -35,7 +37,29 @@ public:
     }
 
 private:
+    QString problemWith(const QFileInfo& file) const
+    {
+        if (folderMustExist_ && !file.isDir() && !file.absoluteDir().exists())
+            return QStringLiteral("%1\nThe folder does not exist.\nPlease choose an existing folder.")
+                .arg(QDir::toNativeSeparators(file.absolutePath()));
+        // A name that does not exist, or a folder, is Qt's own affair. Asking
+        // the system rather than reading the mode bits also tells the truth on
+        // a read-only medium, where even root cannot write. SQLite writes its
+        // journal beside the file, so the folder must take new files too.
+        if (fileMustBeWritable_ && file.exists() && !file.isDir()) {
+            if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
+                return QStringLiteral("%1\nThe file is read-only.\nPlease choose a file that can be written.")
+                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+            if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0)
+                return QStringLiteral("%1\nThe folder is read-only.\n"
+                                      "Please choose a file in a folder that can be written.")
+                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        }
+        return {};
+    }
+
     bool folderMustExist_;
+    bool fileMustBeWritable_;
 };
 
 } // namespace
@@ -59,12 +83,16 @@ bool QtPrompts::reportFailure(QWidget* parent, const QString& text)
     box.setInformativeText(QStringLiteral("OK carries on. Cancel ends Orvane; "
                                           "everything saved so far stays saved."));
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() != QMessageBox::Cancel;
+    // Escape and the close box count as OK: dismissing the box must not end
+    // the program and drop the edits still on screen.
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() != box.button(QMessageBox::Cancel);
 }
 
 QString QtPrompts::openFile(QWidget* parent, const FileDialogRequest& request)
 {
-    QFileDialog dialog(parent, request.title, request.initialPath, request.filter);
+    CheckedFileDialog dialog(parent, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
@@ -75,7 +103,7 @@ QString QtPrompts::openFile(QWidget* parent, const FileDialogRequest& request)
 
 QString QtPrompts::saveFile(QWidget* parent, const FileDialogRequest& request)
 {
-    SaveDialog dialog(parent, request);
+    CheckedFileDialog dialog(parent, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);

@@ -13,6 +13,7 @@ struct FileDialogRequest {
     QString initialPath; ///< the name to start from, or empty
     bool confirmOverwrite = true; ///< save dialogs: ask before replacing a file
     bool folderMustExist = false; ///< save dialogs: refuse a name in a folder that does not exist
+    bool fileMustBeWritable = false; ///< open dialogs: refuse a file that could not be changed in place
 };
 
 /// Every question the windows put to the user goes through this seam, so that
@@ -25,7 +26,8 @@ public:
     virtual void inform(QWidget* parent, const QString& caption, const QString& text) = 0;
     /// A modal box with Yes and No; true only for Yes.
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
-    /// The general error box: true to carry on (OK), false to end the program (Cancel).
+    /// The general error box: false to end the program (its Cancel button),
+    /// true to carry on (OK, and any other way of dismissing it).
     virtual bool reportFailure(QWidget* parent, const QString& text) = 0;
     /// The chosen existing file, or empty when cancelled.
     virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;

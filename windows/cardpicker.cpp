@@ -2,7 +2,36 @@
 
 #include "ui_cardpicker.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace orvane {
+
+CardNumberBox::CardNumberBox(QWidget* parent) : QSpinBox(parent) {}
+
+QValidator::State CardNumberBox::validate(QString& input, int&) const
+{
+    // Qt's own check refuses a number above the maximum as it is typed and
+    // puts back the previous number for one below the minimum.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = input.trimmed();
+    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
+        return QValidator::Intermediate;
+    return wholeNumber.match(text).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+int CardNumberBox::valueFromText(const QString& text) const
+{
+    const QString number = text.trimmed();
+    bool ok = false;
+    const qlonglong value = number.toLongLong(&ok);
+    if (!ok) // too many digits for any count: past the end on its side
+        return number.startsWith(QLatin1Char('-')) ? minimum() : maximum();
+    return static_cast<int>(std::clamp<qlonglong>(value, minimum(), maximum()));
+}
 
 TCardPicker::TCardPicker(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TCardPicker>())
@@ -16,6 +45,20 @@ TCardPicker::TCardPicker(QWidget* owner)
 }
 
 TCardPicker::~TCardPicker() = default;
+
+void TCardPicker::keyPressEvent(QKeyEvent* event)
+{
+    // Neither button is the default, so Enter alone picks nothing; on a
+    // focused button it presses that button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TCardPicker::setPrompt(const QString& prompt)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -9,6 +10,20 @@ class TCardPicker;
 }
 
 namespace orvane {
+
+/// A number box that takes any whole number typed, however far outside its
+/// range, and stands for the nearest end of the range: a number past either
+/// end means that end, never the number shown before.
+class CardNumberBox : public QSpinBox {
+    Q_OBJECT
+
+public:
+    explicit CardNumberBox(QWidget* parent = nullptr);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    int valueFromText(const QString& text) const override;
+};
 
 /// Asks for a card number. It has no behaviour of its own: the opener sets
 /// the prompt and the range and reads the number after OK.
@@ -22,6 +37,9 @@ public:
     void setPrompt(const QString& prompt);
     void setMaximum(int maximum);
     int value() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TCardPicker> ui;

@@ -5,6 +5,7 @@
 #include "windows/ErrorGuard.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -55,10 +56,9 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
     grid->setColumnWidth(1, 149);
     grid->horizontalHeader()->setHighlightSections(false);
 
-    // Enter in the name field adds the field rather than finishing the list.
+    // Enter in the name field adds the field; on a focused button it presses
+    // that button, which is the default for as long as it holds the focus.
     ui->BtnAdd->setDefault(true);
-    ui->BtnDelete->setAutoDefault(false);
-    ui->BtnFinished->setAutoDefault(false);
 
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(ui->BtnAdd); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(ui->BtnDelete); });
@@ -111,6 +111,19 @@ std::vector<FieldDef> TFieldCreator::fields() const
     for (int row = 0; row < grid->rowCount(); ++row)
         list.push_back({grid->item(row, 0)->text().toStdString(), grid->item(row, 1)->text().toStdString()});
     return list;
+}
+
+void TFieldCreator::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would drop every field listed so far; the close box remains the
+    // deliberate way to cancel. Enter on the list is no Add Field: it would
+    // list the name still in the box once more.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape || (enter && focusWidget() == ui->FieldStringGrid)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFieldCreator::resizeEvent(QResizeEvent* event)

@@ -15,7 +15,7 @@ class TFieldCreator;
 namespace orvane {
 
 /// Lists the fields of a new card file: a name and a type per row. Finished
-/// accepts; closing by the frame rejects. Touches no file.
+/// accepts; closing by the frame rejects, Escape does nothing. Touches no file.
 class TFieldCreator : public QDialog {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ public:
     std::vector<FieldDef> fields() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -3,7 +3,8 @@
 
 Starts the built executable under Xvfb with the accessibility bus on, finds
 its controls through AT-SPI, and works them with real X key and mouse events
-from xdotool: opens a card file through the real file dialog, pages to the
+from xdotool: creates a card file with two fields through the field definition
+dialog by Tab and Enter alone, opens a card file through the real file dialog, pages to the
 next card, edits a value, closes with File > Close, opens the file again and
 reads the value back from the grid's accessible cells. Along the way every
 button, menu and menu item must carry an accessible name, the status line must
@@ -286,9 +287,9 @@ def check_names(window, what):
 
 # --- the scenario ---------------------------------------------------------
 
-def open_card_file(app, start, path):
+def choose_in_file_dialog(app, path):
+    """Types the path into the file dialog that is up and confirms it with Return."""
     a = pyatspi()
-    click(wait_for("the Open Database button", lambda: button(start, "Open Database")))
     dialog = wait_for("the file dialog", lambda: next(
         (w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
          if w is not None and w.getRole() in (a.ROLE_DIALOG, a.ROLE_FILE_CHOOSER)
@@ -308,6 +309,64 @@ def open_card_file(app, start, path):
             break
         except Failure:
             continue
+
+
+def open_card_file(app, start, path):
+    click(wait_for("the Open Database button", lambda: button(start, "Open Database")))
+    choose_in_file_dialog(app, path)
+    return wait_for("the editor window", lambda: top_window(app, "Orvane Editor"))
+
+
+def expect_focus(window, what, caption):
+    """The keyboard focus must be on the control whose name begins with caption."""
+    try:
+        wait_for(f"the focus on '{caption}'", lambda: (focus_label(window) or "").lower().startswith(
+            caption.lower()), timeout=5)
+    except Failure:
+        raise Failure(f"{what}: the focus is on {focus_label(window)!r}, expected '{caption}'")
+
+
+def list_rows(window):
+    """The field definition dialog's list, as (name, type) pairs."""
+    a = pyatspi()
+    table = find(window, role=a.ROLE_TABLE)
+    if table is None:
+        return None
+    cells = table.queryTable()
+    return [(cells.getAccessibleAt(row, 0).name, cells.getAccessibleAt(row, 1).name)
+            for row in range(cells.nRows)]
+
+
+def create_card_file_by_keyboard(app, start, path):
+    """New Database, then the field definition dialog by Tab and Enter alone:
+    two fields listed, once round the whole tab order with the list holding
+    rows, and Enter on Finished. Returns the editor that opens."""
+    what = "field definition dialog"
+    expect_focus(start, "start window", "New Database")
+    xdotool("key", "space")
+    choose_in_file_dialog(app, path)
+    dialog = wait_for("the field definition dialog", lambda: top_window(app, "Orvane Field Creator"))
+    expect_focus(dialog, what, "Field name")
+    xdotool("type", "--delay", "10", "Title")
+    xdotool("key", "Return")  # Enter in the name box adds the field
+    wait_for("the first field in the list", lambda: list_rows(dialog) == [("Title", "TEXT")])
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "10", "Count")
+    xdotool("key", "Tab")
+    expect_focus(dialog, what, "combo box")
+    xdotool("key", "Down")  # INTEGER
+    xdotool("key", "Tab")
+    expect_focus(dialog, what, "Add Field")
+    xdotool("key", "Return")
+    wait_for("the second field in the list",
+             lambda: list_rows(dialog) == [("Title", "TEXT"), ("Count", "INTEGER")])
+    for caption in ("Delete Field", "Finished", "grid", "Field name", "combo box", "Add Field",
+                    "Delete Field", "Finished"):
+        xdotool("key", "Tab")
+        expect_focus(dialog, what, caption)
+    if list_rows(dialog) != [("Title", "TEXT"), ("Count", "INTEGER")]:
+        raise Failure(f"{what}: walking with Tab changed the list to {list_rows(dialog)}")
+    xdotool("key", "Return")  # Finished, not one more Add Field
     return wait_for("the editor window", lambda: top_window(app, "Orvane Editor"))
 
 
@@ -327,11 +386,14 @@ def find_file_name_field(dialog):
 
 
 def focus_label(window):
-    """What has the keyboard focus: a control's name, or "grid" for the table or a cell."""
+    """What has the keyboard focus: a control's name, "grid" for the table or a cell,
+    or "combo box" (whose name on Linux is the text it shows)."""
     a = pyatspi()
     node = focused(window)
     if node is None:
         return None
+    if node.getRole() == a.ROLE_COMBO_BOX:
+        return "combo box"
     return "grid" if node.getRole() in (a.ROLE_TABLE, a.ROLE_TABLE_CELL) else node.name
 
 
@@ -430,6 +492,22 @@ def run(exe, workdir):
         if button(start, caption) is None:
             raise Failure(f"start window: no push button named '{caption}'")
     print(f"start window: {buttons} named buttons")
+
+    new_file = os.path.join(workdir, "new.orvn")
+    xdotool("key", "Tab")  # from Quit round to New Database
+    editor = create_card_file_by_keyboard(app, start, new_file)
+    expect_status(editor, "Card 0 of 0")
+    wait_for("the new card file's fields in the editor",
+             lambda: grid_values(editor) == [("Title", ""), ("Count", "")])
+    con = sqlite3.connect(new_file)
+    fields = con.execute("SELECT name, fieldname, fieldtype FROM fields ORDER BY id").fetchall()
+    con.close()
+    if fields != [("field0", "Title", "TEXT"), ("field1", "Count", "INTEGER")]:
+        raise Failure(f"the new card file lists the fields {fields}")
+    print("field definition dialog: two fields listed and finished by keyboard")
+    choose_menu_by_keyboard(editor, "File", "Close")
+    wait_for("the editor to close", lambda: top_window(app, "Orvane Editor") is None)
+    start = wait_for("the start window again", lambda: top_window(app, "Orvane"))
 
     editor = open_card_file(app, start, card_file)
     checked = check_names(editor, "editor")

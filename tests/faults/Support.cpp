@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,29 +14,6 @@
 #include <stdexcept>
 
 namespace faults {
-
-TmpfsMount::TmpfsMount(const std::string& size)
-{
-    const std::string options = "size=" + size + ",mode=0777";
-    if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0)
-        mounted_ = true;
-    else
-        error_ = std::string("mounting a tmpfs was refused: ") + std::strerror(errno);
-}
-
-TmpfsMount::~TmpfsMount()
-{
-    if (mounted_)
-        ::umount2(dir_.path().c_str(), MNT_DETACH);
-}
-
-bool TmpfsMount::remountReadOnly()
-{
-    if (::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
-        return true;
-    error_ = std::string("remounting read-only was refused: ") + std::strerror(errno);
-    return false;
-}
 
 RawDb::RawDb(const std::string& path, bool create)
 {

@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "store/Editor.h"
 #include "TempDir.h"
+#include "TmpfsMount.h"
 
 #include <sqlite3.h>
 
@@ -18,25 +19,7 @@ namespace fs = std::filesystem;
 
 using orvane::test::TempDir;
 
-/// A tmpfs of the given size mounted on a fresh folder; unmounted at the end.
-/// `mounted()` is false where mounting is refused.
-class TmpfsMount {
-public:
-    explicit TmpfsMount(const std::string& size);
-    ~TmpfsMount();
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
-    bool mounted() const noexcept { return mounted_; }
-    /// Makes the mount read-only; false where that is refused.
-    bool remountReadOnly();
-    const std::string& error() const noexcept { return error_; }
-    std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-    std::string error_;
-};
+using orvane::test::TmpfsMount;
 
 /// A plain connection that never creates the file, for setting files up and
 /// looking at them from the outside. Throws std::runtime_error on failure.

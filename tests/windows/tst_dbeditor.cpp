@@ -204,6 +204,8 @@ private slots:
     void emptyFileNavigation();
     void pick();
     void pickNeedsTwoCards();
+    void pickClampsTypedNumbers_data();
+    void pickClampsTypedNumbers();
     void typedTextIsNeverLost_data();
     void typedTextIsNeverLost();
     void leaving_data();
@@ -490,6 +492,59 @@ void TestEditor::pickNeedsTwoCards()
     QCoreApplication::processEvents();
     QVERIFY(!user.answered);
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 1"));
+}
+
+void TestEditor::pickClampsTypedNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byKeyboard"); // Tab to OK and Enter, or a click on OK
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << "0" << true << "Card 1 of 5";
+    QTest::newRow("0, clicked") << "0" << false << "Card 1 of 5";
+    QTest::newRow("1") << "1" << true << "Card 1 of 5";
+    QTest::newRow("count") << "5" << true << "Card 5 of 5";
+    QTest::newRow("count + 1") << "6" << true << "Card 5 of 5";
+    QTest::newRow("count + 1, clicked") << "6" << false << "Card 5 of 5";
+    QTest::newRow("negative") << "-4" << true << "Card 1 of 5";
+    QTest::newRow("beyond 32 bits") << "4294967301" << true << "Card 5 of 5";
+    QTest::newRow("beyond 64 bits") << "123456789012345678901234567890" << true << "Card 5 of 5";
+}
+
+// A number outside the range goes to the nearest end, never back to the
+// number that was there before.
+void TestEditor::pickClampsTypedNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 5), prompts);
+    QString inBox;
+    WhenModal<TCardPicker> user([&](TCardPicker* picker) {
+        QTRY_VERIFY(picker->isActiveWindow());
+        QWidget* spin = QApplication::focusWidget();
+        QCOMPARE(spin, child<QWidget>(*picker, "PickerValue"));
+        for (const QString& number : {QStringLiteral("3"), typed}) {
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, number);
+        }
+        inBox = child<QSpinBox>(*picker, "PickerValue")->text();
+        if (byKeyboard) {
+            QTest::keyClick(spin, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(*picker, "BtnOK"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(child<QPushButton>(*picker, "BtnOK"), Qt::LeftButton);
+        }
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->result(), int(QDialog::Accepted));
+    });
+    click(*editor, "CardBtnPick");
+    QVERIFY(user.answered);
+    QCOMPARE(inBox, typed); // every number can be typed
+    QCOMPARE(status(*editor), shown);
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 void TestEditor::typedTextIsNeverLost_data()

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using orvane::TFieldCreator;
 using orvane::test::TestPrompts;
 using orvane::test::child;
@@ -72,6 +74,12 @@ private slots:
     void finishedWithoutRowsIsOkAndEmpty();
     void frameCloseIsCancel();
     void longNamesAreKeptWhole();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void escapeKeepsTheList_data();
+    void escapeKeepsTheList();
 };
 
 void TestFieldCreator::layout()
@@ -286,6 +294,124 @@ void TestFieldCreator::longNamesAreKeptWhole()
     QTest::mouseClick(c.add, Qt::LeftButton);
     QCOMPARE(c.dialog.fields().size(), std::size_t(1));
     QCOMPARE(c.dialog.fields().front().name, (name + QLatin1Char('!')).toStdString());
+}
+
+void TestFieldCreator::tabLeavesTheGrid_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("current"); // the grid's current row as Tab enters it
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("two rows, Tab") << 2 << 0 << false;
+    QTest::newRow("two rows, Shift+Tab") << 2 << 0 << true;
+    QTest::newRow("three rows, on the last, Tab") << 3 << 2 << false;
+    QTest::newRow("three rows, on the last, Shift+Tab") << 3 << 2 << true;
+}
+
+// The grid's cells are no stops of their own: Tab passes through the list
+// as one control, however many rows it holds.
+void TestFieldCreator::tabLeavesTheGrid()
+{
+    QFETCH(int, rows);
+    QFETCH(int, current);
+    QFETCH(bool, backwards);
+    Creator c;
+    for (int i = 0; i < rows; ++i)
+        c.addField(QStringLiteral("Field %1").arg(i), i % 3);
+    c.grid->setCurrentCell(current, 1);
+    QVERIFY(QTest::qWaitForWindowActive(&c.dialog));
+    c.name->setFocus();
+
+    QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.name};
+    if (backwards) {
+        std::reverse(order.begin(), order.end());
+        order.removeFirst();
+        order.append(c.name);
+    }
+    // Twice round, so the way out of the grid is walked from inside it.
+    for (int round = 0; round < 2; ++round) {
+        for (QWidget* expected : order) {
+            if (backwards)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+    QCOMPARE(c.grid->rowCount(), rows);
+    QVERIFY(c.dialog.isVisible());
+}
+
+void TestFieldCreator::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("tabs"); // from the name box
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("finished");
+    const QStringList two{"First TEXT", "Second INTEGER"};
+    QTest::newRow("name box: adds") << 0 << int(Qt::Key_Return) << (two + QStringList{"Second INTEGER"}) << false;
+    QTest::newRow("type box: adds") << 1 << int(Qt::Key_Return) << (two + QStringList{"Second INTEGER"}) << false;
+    QTest::newRow("Add Field") << 2 << int(Qt::Key_Return) << (two + QStringList{"Second INTEGER"}) << false;
+    QTest::newRow("Delete Field") << 3 << int(Qt::Key_Return) << QStringList{"Second INTEGER"} << false;
+    QTest::newRow("Finished") << 4 << int(Qt::Key_Return) << two << true;
+    QTest::newRow("Finished, keypad Enter") << 4 << int(Qt::Key_Enter) << two << true;
+    QTest::newRow("the list: nothing") << 5 << int(Qt::Key_Return) << two << false;
+}
+
+void TestFieldCreator::enterPressesTheFocusedButton()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, finished);
+    Creator c;
+    c.addField(QStringLiteral("First"));
+    c.addField(QStringLiteral("Second"), 1); // stays in the boxes
+    QVERIFY(QTest::qWaitForWindowActive(&c.dialog));
+    c.name->setFocus();
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+
+    QCOMPARE(c.rows(), listed);
+    QCOMPARE(!c.dialog.isVisible(), finished);
+    if (finished)
+        QCOMPARE(c.dialog.result(), int(QDialog::Accepted));
+    QVERIFY(c.prompts.shown.isEmpty());
+}
+
+void TestFieldCreator::escapeKeepsTheList_data()
+{
+    QTest::addColumn<int>("tabs"); // from the name box to the control holding the focus
+    for (int tabs = 0; tabs <= 5; ++tabs)
+        QTest::addRow("after %d Tab", tabs) << tabs;
+}
+
+// Escape would drop every field listed so far; only the close box cancels.
+void TestFieldCreator::escapeKeepsTheList()
+{
+    QFETCH(int, tabs);
+    Creator c;
+    c.dialog.hide();
+    int result = -1;
+    QTimer::singleShot(0, &c.dialog, [&] {
+        if (!QTest::qWaitForWindowActive(&c.dialog)) {
+            c.dialog.close();
+            return;
+        }
+        c.addField(QStringLiteral("Kept"));
+        c.addField(QStringLiteral("Also kept"), 2);
+        c.name->setFocus();
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        result = c.dialog.isVisible() ? 0 : c.dialog.result();
+        c.dialog.close();
+    });
+    QCOMPARE(c.dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(result, 0); // still open after Escape
+    QCOMPARE(c.rows(), (QStringList{"Kept TEXT", "Also kept REAL"}));
 }
 
 QTEST_MAIN(TestFieldCreator)

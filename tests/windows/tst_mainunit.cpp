@@ -1,5 +1,6 @@
 #include "FindChild.h"
 #include "TestPrompts.h"
+#include "TmpfsMount.h"
 #include "store/CardFile.h"
 #include "windows/MainUnit.h"
 #include "windows/dbeditor.h"
@@ -106,6 +107,23 @@ void makeCardFile(const QString& path)
     orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}});
 }
 
+/// Types a path into a file dialog's own name box and confirms it with Enter,
+/// as a user would; from a fresh event, as a refusal opens a box of its own
+/// meanwhile. Typed with the focus in the box, which also drops a file that
+/// an earlier try left selected in the list.
+void chooseInFileDialog(QFileDialog* dialog, const QString& path)
+{
+    QTimer::singleShot(0, dialog, [dialog, path] {
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            qWarning("the file dialog did not become active");
+        auto* name = child<QLineEdit>(*dialog, "fileNameEdit");
+        name->setFocus();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
 /// Catches what the help link asks the desktop to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -148,6 +166,8 @@ private slots:
     void newOnExistingFile();
     void saveDialogFolder_data();
     void saveDialogFolder();
+    void openDialogRefusesWhatCannotBeWritten_data();
+    void openDialogRefusesWhatCannotBeWritten();
 
     // Last: once the program is told to end, no later event loop of this
     // process runs, as in the real program.
@@ -680,15 +700,7 @@ void TestMainUnit::saveDialogFolder()
     const QString missing = pathOf("no such folder/cards.orvn");
     const QString good = pathOf("cards.orvn");
     QString refusal;
-    // Typed into the dialog's own name box and confirmed with Enter, as a user
-    // would; from a fresh event, as a refusal opens a box of its own meanwhile.
-    const auto choose = [](QFileDialog* dialog, const QString& path) {
-        QTimer::singleShot(0, dialog, [dialog, path] {
-            auto* name = child<QLineEdit>(*dialog, "fileNameEdit");
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-    };
+    const auto choose = chooseInFileDialog;
     script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, missing); });
     if (folderMustExist) {
         script_->then<QMessageBox>([&](QMessageBox* box) {
@@ -707,6 +719,74 @@ void TestMainUnit::saveDialogFolder()
     QCOMPARE(chosen, folderMustExist ? good : missing);
     QCOMPARE(refusal.contains(QStringLiteral("does not exist")), folderMustExist);
     QVERIFY(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestMainUnit::openDialogRefusesWhatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("mustBeWritable");
+    QTest::addColumn<QString>("warning"); // empty: taken as it is
+    QTest::newRow("read-only mount") << QStringLiteral("mount") << true << QStringLiteral("The file is read-only.");
+    QTest::newRow("writable file, read-only folder")
+        << QStringLiteral("folder") << true << QStringLiteral("The folder is read-only.");
+    QTest::newRow("not asked: taken as it is") << QStringLiteral("mount") << false << QString();
+}
+
+// Every save would fail on such a file ("attempt to write a readonly
+// database"), so the open dialog stays open until a writable one is chosen.
+void TestMainUnit::openDialogRefusesWhatCannotBeWritten()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, mustBeWritable);
+    QFETCH(QString, warning);
+
+    // Open Database asks for the check.
+    click("DBopenButton");
+    QCOMPARE(prompts_->fileRequests.size(), 1);
+    QVERIFY(prompts_->fileRequests[0].fileMustBeWritable);
+
+    orvane::test::TmpfsMount mount("1m");
+    if (!mount.mounted())
+        QSKIP(mount.error().c_str());
+    const QString locked = QString::fromStdString(mount.file("locked.orvn"));
+    makeCardFile(locked);
+    if (!mount.remountReadOnly())
+        QSKIP(mount.error().c_str());
+    std::unique_ptr<orvane::test::FileBindMount> writableFile;
+    if (where == QLatin1String("folder")) {
+        const QString source = pathOf("source.orvn");
+        makeCardFile(source);
+        writableFile = std::make_unique<orvane::test::FileBindMount>(source.toStdString(), locked.toStdString());
+        if (!writableFile->mounted())
+            QSKIP(writableFile->error().c_str());
+    }
+    const QByteArray before = bytesOf(locked);
+    const QString good = pathOf("good.orvn");
+    makeCardFile(good);
+
+    QString refusal;
+    const auto choose = chooseInFileDialog;
+    script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, locked); });
+    if (!warning.isEmpty()) {
+        script_->then<QMessageBox>([&](QMessageBox* box) {
+            refusal = box->text();
+            box->accept();
+        });
+        script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, good); });
+    }
+    orvane::QtPrompts real;
+    orvane::FileDialogRequest request;
+    request.filter = kFilter;
+    request.fileMustBeWritable = mustBeWritable;
+    const QString chosen = real.openFile(form_.get(), request);
+
+    QCOMPARE(script_->pending(), 0);
+    QCOMPARE(chosen, warning.isEmpty() ? locked : good);
+    if (!warning.isEmpty()) {
+        QVERIFY2(refusal.startsWith(locked + QLatin1Char('\n')), qPrintable(refusal));
+        QVERIFY2(refusal.contains(warning), qPrintable(refusal));
+    }
+    QCOMPARE(bytesOf(locked), before);
 }
 
 QTEST_MAIN(TestMainUnit)
