@@ -8,6 +8,7 @@
 #include "store/Query.h"
 
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
@@ -117,7 +118,7 @@ void generate(const Preset& preset, const std::string& path)
     SQLite::Transaction transaction(connection.db());
     orvane::Query insert(connection, sql);
     for (std::int64_t card = 0; card < preset.cards; ++card) {
-        insert.reset();
+        sqlite3_reset(insert.handle());
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const int position = static_cast<int>(i) + 1;
             const std::string& type = preset.types[i];

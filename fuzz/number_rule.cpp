@@ -1,13 +1,15 @@
-// The number rule on any text, and its round trip with the value text:
-// every finite REAL and every 64-bit INTEGER survives being shown and saved.
+// The number rule on any text, and the round trip of the value text: every
+// finite REAL and every 64-bit INTEGER survives being shown and saved. The
+// expected values come from the C library (Oracle.h), not from the store.
 #include "Check.h"
+#include "Oracle.h"
 
 #include "store/ValueText.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,19 +17,46 @@ namespace {
 
 void anyText(std::string_view text)
 {
+    const bool valid = oracle::spellsNumber(text);
+    const std::string number = oracle::withoutBlanks(text);
+    const std::optional<double> value = valid ? oracle::readReal(number) : 0.0;
+    const bool beyondDouble = !value.has_value();
+
     try {
-        const auto number = orvane::parseNumber(text);
-        const double real = orvane::realFromCell(text);
-        FUZZ_CHECK(number.has_value() || real == 0.0);
-        if (number)
-            FUZZ_CHECK(real == orvane::roundTo15(*number));
+        const std::optional<double> parsed = orvane::parseNumber(text);
+        FUZZ_CHECK(!beyondDouble);
+        FUZZ_CHECK(parsed.has_value() == valid);
+        if (parsed)
+            FUZZ_CHECK(*parsed == *value);
     } catch (const orvane::ConversionError&) {
+        FUZZ_CHECK(beyondDouble);
+    }
+
+    try {
+        const double real = orvane::realFromCell(text);
+        FUZZ_CHECK(!beyondDouble);
+        const double expected = valid ? oracle::round15(*value) : 0.0;
+        // Within the last 15-digit step below the largest double the rounded
+        // value does not exist; the number is kept as read.
+        FUZZ_CHECK(real == expected || (std::isinf(expected) && real == *value));
+    } catch (const orvane::ConversionError&) {
+        FUZZ_CHECK(beyondDouble);
+    }
+
+    // A whole number is read exactly; any other is cut toward zero.
+    std::optional<std::int64_t> expected = 0;
+    if (beyondDouble) {
+        expected.reset();
+    } else if (valid) {
+        const bool whole = number.find_first_of(".eE") == std::string::npos;
+        expected = whole ? oracle::readInteger(number) : oracle::truncated(*value);
     }
     try {
         const std::int64_t integer = orvane::integerFromCell(text);
-        if (!orvane::parseNumber(text))
-            FUZZ_CHECK(integer == 0);
+        FUZZ_CHECK(expected.has_value());
+        FUZZ_CHECK(integer == *expected);
     } catch (const orvane::ConversionError&) {
+        FUZZ_CHECK(!expected.has_value());
     }
 }
 
@@ -35,13 +64,14 @@ void realRoundTrip(double value)
 {
     if (!std::isfinite(value))
         return;
-    const double rounded = orvane::roundTo15(value);
     const std::string text = orvane::formatReal(value);
+    FUZZ_CHECK(text == oracle::generalNumberForm(value));
+    const double rounded = oracle::round15(value);
     try {
         FUZZ_CHECK(orvane::realFromCell(text) == rounded);
     } catch (const orvane::ConversionError&) {
         // Only a value whose 15-digit form lies beyond the largest double.
-        FUZZ_CHECK(std::fabs(value) > 1.79769313486231e308);
+        FUZZ_CHECK(std::isinf(rounded));
     }
 }
 

@@ -1,14 +1,18 @@
 // The value text of any stored value, read through SQLite under any declared
-// type: nothing crashes, and a REAL or INTEGER value comes back through the
-// number rule as stored (REAL rounded to 15 digits).
+// type: nothing crashes, NULL shows empty, text unchanged, an INTEGER in
+// decimal and a REAL in the general number form. The expected texts come
+// from the C library (Oracle.h), not from the store.
 #include "Check.h"
+#include "Oracle.h"
 
 #include "store/ValueText.h"
 
 #include <sqlite3.h>
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -24,6 +28,25 @@ sqlite3_stmt* selectBound()
         return prepared;
     }();
     return statement;
+}
+
+std::string decimal(std::int64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%" PRId64, value);
+    return text;
+}
+
+// A REAL shown: the general number form, which strtod reads back as the
+// value rounded to 15 digits (where that rounding exists at all).
+void checkReal(const std::string& text, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    FUZZ_CHECK(text == oracle::generalNumberForm(value));
+    const double rounded = oracle::round15(value);
+    if (std::isfinite(rounded))
+        FUZZ_CHECK(std::strtod(text.c_str(), nullptr) == rounded);
 }
 
 } // namespace
@@ -55,19 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)orvane::columnKind(declared.c_str());
     if (sqlite3_step(statement) != SQLITE_ROW)
         return 0;
+    // SQLite keeps a NaN as NULL.
+    const bool null = storage == 0 || (storage == 2 && std::isnan(real));
     std::string text;
     orvane::appendValueText(text, statement, 0, kind);
     const bool asInteger = kind == orvane::ColumnKind::Integer ||
                            (kind == orvane::ColumnKind::Untyped && storage == 1);
     const bool asReal = kind == orvane::ColumnKind::Real ||
                         (kind == orvane::ColumnKind::Untyped && storage == 2);
-    if (storage == 0)
+    if (null)
         FUZZ_CHECK(text.empty());
-    if (storage == 1 && asInteger)
-        FUZZ_CHECK(orvane::integerFromCell(text) == integer);
-    if (storage == 2 && asReal && std::isfinite(real) && std::fabs(real) <= 1.79769313486231e308)
-        FUZZ_CHECK(orvane::realFromCell(text) == orvane::roundTo15(real));
-    if ((storage == 3 || storage == 4) && kind == orvane::ColumnKind::Text)
+    else if (storage == 1 && asInteger)
+        FUZZ_CHECK(text == decimal(integer));
+    else if (storage == 1 && asReal)
+        checkReal(text, static_cast<double>(integer));
+    else if (storage == 2 && asReal)
+        checkReal(text, real);
+    else if ((storage == 3 || storage == 4) && kind == orvane::ColumnKind::Text)
         FUZZ_CHECK(text == declared);
     return 0;
 }

@@ -9,7 +9,7 @@ namespace {
 int openFlags(OpenMode mode)
 {
     // A connection lives inside one command on one thread, so SQLite need
-    // not lock it on every call: a scan that reads every value runs 9% faster.
+    // not lock it on every call (bench/README.md has what that saves).
     int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
         flags |= SQLite::OPEN_CREATE;
@@ -38,7 +38,8 @@ Connection::Connection(const std::string& path, OpenMode mode)
     // A sorted fetch keeps the cards before its position in a temporary
     // b-tree, far faster in memory than in a file. Every command reads each
     // page about once, so a small page cache serves as well as the default
-    // 2 MB and stays in the processor's cache: scans run about 8% faster.
+    // 2 MB and stays in the processor's cache (bench/README.md has the
+    // figures for both).
     execute(*this, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-128");
 }
 

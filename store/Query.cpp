@@ -30,11 +30,6 @@ void Query::run()
     }
 }
 
-void Query::reset()
-{
-    sqlite3_reset(statement_);
-}
-
 void Query::bind(int position, std::int64_t value)
 {
     check(sqlite3_bind_int64(statement_, position, value));

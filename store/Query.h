@@ -22,7 +22,6 @@ public:
     bool step();
     /// Runs a statement that yields no rows.
     void run();
-    void reset();
 
     void bind(int position, std::int64_t value);
     void bind(int position, double value);

@@ -29,8 +29,8 @@ locale_t cLocale()
     return locale;
 }
 
-// Length of the part of `text` that spells a number by the rule, starting at
-// `pos`, or 0 when it breaks the rule.
+// Whether `text`, from `pos` to its end, spells a number by the rule;
+// `wholeNumber` tells whether it has neither a fraction nor an exponent.
 bool matchesNumberRule(std::string_view text, std::size_t pos, bool& wholeNumber)
 {
     const std::size_t n = text.size();

@@ -115,8 +115,10 @@ std::vector<std::string> dump(const std::string& path)
             throw std::runtime_error(sqlite3_errmsg(db.handle()));
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::string line = table;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                line += "|" + valueLine(statement, c);
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                line += '|';
+                line += valueLine(statement, c);
+            }
             lines.push_back(std::move(line));
         }
         sqlite3_finalize(statement);

@@ -322,8 +322,11 @@ const ForeignFile kFiles[] = {
     {"OneHundredFiftyColumns",
      [](const TempDir& d) {
          std::vector<orvane::FieldDef> fields;
-         for (int i = 0; i < 150; ++i)
-             fields.push_back({"F" + std::to_string(i), i % 3 == 0 ? "TEXT" : i % 3 == 1 ? "INTEGER" : "REAL"});
+         for (int i = 0; i < 150; ++i) {
+             std::string name = "F";
+             name += std::to_string(i);
+             fields.push_back({name, i % 3 == 0 ? "TEXT" : i % 3 == 1 ? "INTEGER" : "REAL"});
+         }
          const std::string path = d.file("x.orvn");
          orvane::createCardFile(path, fields);
          RawDb(path).exec("INSERT INTO data DEFAULT VALUES; INSERT INTO data (field149) VALUES (3.5)");
@@ -434,23 +437,26 @@ TEST_P(ForeignFiles, ClearOutcomeNeverCrashOrHang)
         EXPECT_EQ(line.find("non-standard"), std::string::npos);
         EXPECT_EQ(line.find("CHANGED"), std::string::npos);
         const auto error = line.find("=error: ");
-        if (error != std::string::npos)
+        if (error != std::string::npos) {
             EXPECT_GT(line.size(), error + 8) << "an error without text";
-        else if (file.works)
+        } else if (file.works) {
             EXPECT_TRUE(line.find("=") == std::string::npos || line.ends_with("=ok") ||
                         line == "valid=true")
                 << line;
+        }
     }
     const char* expected = file.validity == Validity::Yes ? "valid=true\n"
                          : file.validity == Validity::No  ? "valid=false\n"
                                                           : "valid=error: ";
     EXPECT_TRUE(child.output.starts_with(expected));
-    if (file.logHas)
+    if (file.logHas) {
         EXPECT_NE(child.output.find(file.logHas), std::string::npos) << file.logHas;
+    }
     // Nothing is ever created beside the file, or in its place.
     EXPECT_EQ(listing(dir.path()), filesBefore);
-    if (file.works)
+    if (file.works) {
         EXPECT_EQ(integrity(path), "ok");
+    }
     if (file.verify) {
         writeBytes(path, original); // as it was before the child changed it
         file.verify(path);

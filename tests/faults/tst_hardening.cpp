@@ -135,11 +135,13 @@ TEST_F(Hardening, HostileSchemaCannotCallUnsafeFunctions)
     EXPECT_EQ(watch.probeCalls, 0);
     EXPECT_EQ(dump(path), before);
 
+    // The proof that the triggers are live: a connection that trusts the
+    // schema, as SQLite does unless built otherwise, runs probe().
     RawDb plain(path);
-    if (setting(plain.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA) == 1) {
-        plain.exec("UPDATE data SET field0='y' WHERE id=1");
-        EXPECT_EQ(watch.probeCalls, 1) << "the trigger would have run probe() without hardening";
-    }
+    ASSERT_EQ(sqlite3_db_config(plain.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(setting(plain.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 1);
+    plain.exec("UPDATE data SET field0='y' WHERE id=1");
+    EXPECT_EQ(watch.probeCalls, 1) << "the trigger would have run probe() without hardening";
 }
 
 TEST_F(Hardening, SchemaCannotBeWrittenDirectly)

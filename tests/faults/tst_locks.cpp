@@ -177,8 +177,9 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
         SCOPED_TRACE(command.name);
         Editor& editor = editors.at(command.name);
         EXPECT_EQ(outcome([&] { command.run(editor, dir.path()); }), "ok");
-        if (command.afterwards)
+        if (command.afterwards) {
             EXPECT_EQ(RawDb(path).column(command.afterwards), std::vector<std::string>{"1"});
+        }
     }
 }
 

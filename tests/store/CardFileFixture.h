@@ -42,9 +42,9 @@ inline void execSql(const std::string& path, const std::string& sql)
     db.exec(sql);
 }
 
-/// Every row of a query, each column given as SQLite's quote() would: 'text'
-/// with quotes doubled, integers bare, reals with a point, NULL. This keeps the
-/// storage class visible, so 3 and 3.0 and '3' differ.
+/// Every row of a query, its columns as text joined by ", ". Columns taken
+/// through quote() in the query keep their storage class visible ('3', 3 and
+/// 3.0 differ), as quotedCard does.
 inline std::vector<std::string> quotedRows(const std::string& path, const std::string& sql)
 {
     SQLite::Database db(path, SQLite::OPEN_READONLY);

@@ -191,8 +191,9 @@ TEST(CardFileValidity, CountsExactlyTheThreeTables)
 
         // Checking never creates or writes a file.
         ASSERT_EQ(fs::exists(path), existed);
-        if (existed)
+        if (existed) {
             EXPECT_EQ(readBytes(path), before);
+        }
     }
 }
 

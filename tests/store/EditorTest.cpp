@@ -693,6 +693,22 @@ TEST_F(ThreeFields, DeletingTheOnlyCardLeavesAnEmptyView)
     EXPECT_NO_THROW(editor.DataCardDelete());
 }
 
+TEST_F(ThreeCards, DeleteCountsTheCardsAnotherProgramAddedMeanwhile)
+{
+    Editor editor = open();
+    exec("INSERT INTO data (field0, field1, field2) VALUES ('d', 4, 4.5)");
+
+    editor.DataCardDelete();
+
+    EXPECT_EQ(cardIds(path), (Ids{2, 3, 4}));
+    EXPECT_EQ(editor.CardCount, 3);
+    EXPECT_EQ(editor.StatusText, "Card 1 of 3");
+    editor.NavLast();
+    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(editor.Values, (Strings{"d", "4", "4.5"}));
+    EXPECT_EQ(editor.StatusText, "Card 3 of 3");
+}
+
 TEST_F(ThreeCards, IdsOfDeletedCardsAreNotReused)
 {
     Editor editor = open();

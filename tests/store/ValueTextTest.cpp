@@ -106,8 +106,9 @@ TEST(NumberRule, ValidAndInvalidTexts)
         SCOPED_TRACE("text \"" + c.text + "\" (" + std::to_string(c.text.size()) + " characters)");
         const std::optional<double> number = parseNumber(c.text);
         ASSERT_EQ(number.has_value(), c.number.has_value());
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(*number, *c.number);
+        }
     }
 }
 

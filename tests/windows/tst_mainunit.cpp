@@ -11,8 +11,12 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -146,10 +150,12 @@ private slots:
     void quitClosesAtOnce();
     void helpOpensPageBesideExecutable_data();
     void helpOpensPageBesideExecutable();
+    void helpUrlIsEncodedInAnyFolder();
     void handCursorOverHelp();
 
     void openShowsEditorWhileHidden();
     void editorExitClosesStartWindow();
+    void editorExitEndsTheEventLoop();
     void openRefusesInvalidFiles_data();
     void openRefusesInvalidFiles();
     void openTextFileGivesEngineError();
@@ -361,6 +367,44 @@ void TestMainUnit::helpOpensPageBesideExecutable()
     QVERIFY(prompts_->shown.isEmpty()); // a missing page or browser is not reported
 }
 
+void TestMainUnit::helpUrlIsEncodedInAnyFolder()
+{
+    // The page is found beside the executable (through /proc/self/exe), so
+    // the program itself must sit in an awkward folder: a copy of this test
+    // runs there, clicks Help and compares what it opens.
+    const QByteArray expected = qgetenv("ORVANE_EXPECTED_HELP_URL");
+    if (!expected.isEmpty()) {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        auto* help = child<QWidget>(*form_, "AppHelpLink");
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().toEncoded(), expected);
+        return;
+    }
+
+    const QString base = dir_->path();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9/._-]+$")).match(base).hasMatch(),
+             qPrintable(base + QStringLiteral(" needs encoding itself")));
+    const QString folder = base + QStringLiteral("/a#b%25c d");
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/tst_mainunit");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANE_EXPECTED_HELP_URL"),
+                       QStringLiteral("file://") + base + QStringLiteral("/a%23b%2525c%20d/help.html"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(copy, {QStringLiteral("helpUrlIsEncodedInAnyFolder")});
+    QVERIFY(program.waitForFinished(120000));
+    const QByteArray output = program.readAll();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestMainUnit::helpUrlIsEncodedInAnyFolder()"), output.constData());
+}
+
 void TestMainUnit::handCursorOverHelp()
 {
     auto* help = child<QWidget>(*form_, "AppHelpLink");
@@ -408,6 +452,34 @@ void TestMainUnit::editorExitClosesStartWindow()
     visitEditor(visit, /*exit=*/true);
     click("DBopenButton");
     QVERIFY(visit.opened);
+    QVERIFY(!form_->isVisible());
+}
+
+void TestMainUnit::editorExitEndsTheEventLoop()
+{
+    makeCardFile(pathOf("cards.orvn"));
+    prompts_->fileAnswers.push_back(pathOf("cards.orvn"));
+    bool exitChosen = false;
+    script_->then<TDBeditor>([&exitChosen](TDBeditor* editor) {
+        // File > Exit with the mouse: open the menu, click the item.
+        auto* bar = child<QMenuBar>(*editor, "MainMenu1");
+        auto* file = child<QMenu>(*editor, "MenuFile");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        if (!file->isVisible())
+            return;
+        auto* exit = editor->findChild<QAction*>(QStringLiteral("MenuFileExit"));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+        exitChosen = true;
+    });
+    // The program's own event loop, run as main() runs it, must end.
+    QTimer::singleShot(0, this, [this] { click("DBopenButton"); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    watchdog.start(10000);
+    const int result = QApplication::exec();
+    QVERIFY(exitChosen);
+    QCOMPARE(result, 0);
     QVERIFY(!form_->isVisible());
 }
 
