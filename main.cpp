@@ -3,6 +3,8 @@
 #include "windows/Prompts.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +13,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
+
+    // Every text the user reads goes through tr(); a translation compiled
+    // into the resources under i18n/ is picked up for the user's language.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("orvane"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QApplication::installTranslator(&translator);
 
     orvane::QtPrompts prompts;
     orvane::TMainForm mainForm(prompts);

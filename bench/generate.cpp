@@ -23,24 +23,26 @@ namespace {
 struct Preset {
     const char* name;
     std::int64_t cards;
-    std::vector<std::string> types;
+    std::vector<orvane::FieldType> types;
     std::uint64_t seed;
 };
 
-std::vector<std::string> mixedTypes(std::size_t count)
+using orvane::FieldType;
+
+std::vector<FieldType> mixedTypes(std::size_t count)
 {
-    static const char* const cycle[] = {"TEXT", "INTEGER", "REAL"};
-    std::vector<std::string> types;
+    static const FieldType cycle[] = {FieldType::Text, FieldType::Integer, FieldType::Real};
+    std::vector<FieldType> types;
     for (std::size_t i = 0; i < count; ++i)
-        types.emplace_back(cycle[i % 3]);
+        types.push_back(cycle[i % 3]);
     return types;
 }
 
 std::vector<Preset> presets()
 {
     return {
-        {"100k-3", 100'000, {"TEXT", "INTEGER", "REAL"}, 0x5EED0001},
-        {"1m-3", 1'000'000, {"TEXT", "INTEGER", "REAL"}, 0x5EED0002},
+        {"100k-3", 100'000, mixedTypes(3), 0x5EED0001},
+        {"1m-3", 1'000'000, mixedTypes(3), 0x5EED0002},
         {"100k-20", 100'000, mixedTypes(20), 0x5EED0003},
     };
 }
@@ -121,13 +123,17 @@ void generate(const Preset& preset, const std::string& path)
         sqlite3_reset(insert.handle());
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const int position = static_cast<int>(i) + 1;
-            const std::string& type = preset.types[i];
-            if (type == "INTEGER")
+            switch (preset.types[i]) {
+            case FieldType::Integer:
                 insert.bind(position, randomInteger(random));
-            else if (type == "REAL")
+                break;
+            case FieldType::Real:
                 insert.bind(position, randomReal(random));
-            else
+                break;
+            case FieldType::Text:
                 insert.bind(position, std::string_view(randomText(random)));
+                break;
+            }
         }
         insert.run();
     }

@@ -13,7 +13,11 @@
 
 #include "store/Allocator.h"
 #include "store/CardFile.h"
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
+#include "store/Connection.h"
+#include "store/Query.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -575,18 +579,18 @@ void compare(const std::string& file, const std::string& command, int reps, cons
     addTimes(file, command, s[0], against, s[1], limit);
 }
 
-std::vector<TypedValue> typedValues(const orvane::Editor& editor)
+std::vector<TypedValue> typedValues(const orvane::CardFileSession& editor)
 {
     // The values SaveCard binds, worked out beforehand: the bare side does
     // no conversion of its own.
     std::vector<TypedValue> values;
-    for (std::size_t i = 0; i < editor.ColumnTypes.size(); ++i) {
+    for (std::size_t i = 0; i < editor.state().ColumnTypes.size(); ++i) {
         TypedValue v;
-        const std::string& text = editor.Values[i];
-        if (editor.ColumnTypes[i] == "INTEGER") {
+        const std::string& text = editor.values()[i];
+        if (editor.state().ColumnTypes[i] == orvane::FieldType::Integer) {
             v.kind = SQLITE_INTEGER;
             v.integer = std::stoll(text);
-        } else if (editor.ColumnTypes[i] == "REAL") {
+        } else if (editor.state().ColumnTypes[i] == orvane::FieldType::Real) {
             v.kind = SQLITE_FLOAT;
             v.real = std::stod(text);
         } else {
@@ -598,10 +602,10 @@ std::vector<TypedValue> typedValues(const orvane::Editor& editor)
     return values;
 }
 
-std::string shellColumns(const orvane::Editor& editor)
+std::string shellColumns(const orvane::CardFileSession& editor)
 {
     std::string list;
-    for (const std::string& name : editor.ColumnNames)
+    for (const std::string& name : editor.state().ColumnNames)
         list += (list.empty() ? "" : ",") + name;
     return list;
 }
@@ -620,14 +624,14 @@ struct Position {
 // With `shell`, the sqlite3 shell also runs the same fetch with all its
 // defaults, in the same rounds.
 void benchShowCard(const std::string& label, const std::string& source, std::int64_t cards, const Reps& reps,
-                   const std::vector<Position>& positions, orvane::Editor& e, const std::string& orderName,
+                   const std::vector<Position>& positions, orvane::CardFileSession& e, const std::string& orderName,
                    bool shell)
 {
     const bool sorted = e.IsSorted();
-    const std::string order = sorted ? e.SortOrder : "id";
+    const std::string order = sorted ? e.state().SortOrder : "id";
     for (const Position& p : positions) {
         const std::string command = "ShowCard " + p.name + orderName;
-        std::vector<Side> sides = {inProcess([&] { e.CardModified = false; e.CardIndex = p.offset; e.ShowCard(); }, 0),
+        std::vector<Side> sides = {inProcess([&] { e.ShowCardAt(p.offset); }, 0),
                                    inProcess([&] { rawShow(source, order, p.offset); }, 0)};
         if (!sorted) {
             sides[0].reps = sides[1].reps = p.offset == 0 ? reps.fast : reps.scan;
@@ -651,15 +655,14 @@ void benchShowCard(const std::string& label, const std::string& source, std::int
 
 void benchChanges(const std::string& label, const std::string& copy, std::int64_t cards, const Reps& reps)
 {
-    orvane::Editor e(copy);
+    orvane::CardFileSession e(copy);
     e.Load();
-    e.CardIndex = cards / 2;
-    e.ShowCard();
-    const std::vector<std::string> shown = e.Values;
+    e.ShowCardAt(cards / 2);
+    const std::vector<std::string> shown = e.values();
     const std::vector<TypedValue> typed = typedValues(e);
-    const std::int64_t id = e.CardId;
-    compare(label, "SaveCard", reps.fast, [&] { e.Values = shown; e.CardModified = true; e.SaveCard(); },
-            "bare", [&] { rawSave(copy, e.ColumnNames, typed, id); }, 1.10);
+    const std::int64_t id = e.state().CardId;
+    compare(label, "SaveCard", reps.fast, [&] { e.setValues(shown); e.markModified(); e.SaveCard(); },
+            "bare", [&] { rawSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
 
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
     // with the fetch of the last card, as the command does.
@@ -667,10 +670,8 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     for (int i = 0; i <= reps.changes; ++i) {
         const bool keep = i > 0; // the first round warms up
         Sample t;
-        e.CardModified = false;
         t = timed([&] { e.DataCardAdd(); });
         if (keep) add.add(t);
-        e.CardModified = false;
         t = timed([&] { e.DataCardDelete(); });
         if (keep) del.add(t);
         std::int64_t newId = 0;
@@ -678,10 +679,8 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
         if (keep) addRaw.add(t);
         t = timed([&] { rawDelete(copy, newId); });
         if (keep) delRaw.add(t);
-        e.CardModified = false;
         t = timed([&] { e.DataCardCopy(); });
         if (keep) copyCard.add(t);
-        e.CardModified = false;
         e.DataCardDelete();
         t = timed([&] { newId = rawAdd(copy); });
         if (keep) copyRaw.add(t);
@@ -693,13 +692,13 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
 }
 
 void benchExport(const std::string& label, const std::string& source, std::int64_t cards, const Reps& reps,
-                 orvane::Editor& e, const std::string& orderName, const fs::path& work)
+                 orvane::CardFileSession& e, const std::string& orderName, const fs::path& work)
 {
     const std::string out = (work / ("export-" + label + ".tsv")).string();
     const std::string self = selfPath();
     const std::string query = e.OrderedQuery();
     const std::string shellSql =
-        "SELECT " + shellColumns(e) + " FROM data ORDER BY " + (e.IsSorted() ? e.SortOrder : std::string("id"));
+        "SELECT " + shellColumns(e) + " FROM data ORDER BY " + (e.IsSorted() ? e.state().SortOrder : std::string("id"));
     const double limit = cards >= 1'000'000 ? 0.85 : 0.0;
 
     // In this process, next to a plain loop over the same query.
@@ -710,7 +709,7 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     Samples store, shell;
     double storePeak = 0, shellPeak = 0;
     for (int i = 0; i < reps.exporting; ++i) {
-        const ChildRun s = runChild({self, "--export-child", source, e.SortOrder, out}, "/dev/null");
+        const ChildRun s = runChild({self, "--export-child", source, e.state().SortOrder, out}, "/dev/null");
         const ChildRun q = runChild(shellCommand(source, shellSql), out);
         store.add(s.time);
         shell.add(q.time);
@@ -731,25 +730,58 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     fs::remove(out);
 }
 
+// The store reads rows through its own Query rather than SQLiteCpp's
+// Statement; both read every value of every card as text here.
+std::size_t readAllThroughQuery(const std::string& path)
+{
+    orvane::Connection connection(path);
+    orvane::Query rows(connection, "SELECT * FROM data ORDER BY id");
+    sqlite3_stmt* statement = rows.handle();
+    const int columns = sqlite3_column_count(statement);
+    std::size_t bytes = 0;
+    while (rows.step())
+        for (int i = 0; i < columns; ++i) {
+            g_sink = g_sink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(statement, i));
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
+        }
+    return bytes;
+}
+
+std::size_t readAllThroughStatement(const std::string& path)
+{
+    orvane::Connection connection(path);
+    SQLite::Statement rows(connection.db(), "SELECT * FROM data ORDER BY id");
+    const int columns = rows.getColumnCount();
+    std::size_t bytes = 0;
+    while (rows.executeStep())
+        for (int i = 0; i < columns; ++i) {
+            const SQLite::Column column = rows.getColumn(i);
+            g_sink = g_sink + reinterpret_cast<std::uintptr_t>(column.getText());
+            bytes += static_cast<std::size_t>(column.getBytes());
+        }
+    return bytes;
+}
+
 void benchFile(const std::string& label, const std::string& source, const Options& options)
 {
     std::fprintf(stderr, "%s (%s)\n", label.c_str(), source.c_str());
-    orvane::Editor unsorted(source);
+    orvane::CardFileSession unsorted(source);
     unsorted.Load();
-    const std::int64_t cards = unsorted.CardCount;
+    const std::int64_t cards = unsorted.state().CardCount;
     const Reps reps = repsFor(cards, options.quick);
     const std::vector<Position> positions = {{"first", 0}, {"middle", cards / 2}, {"last", cards - 1}};
 
-    compare(label, "Load", reps.fast, [&] { orvane::Editor e(source); e.Load(); },
+    compare(label, "Load", reps.fast, [&] { orvane::CardFileSession e(source); e.Load(); },
             "bare", [&] { rawLoad(source); }, 1.10);
 
     // The sort orders come from Sort itself, so the statement text is
     // exactly what the window would run.
-    orvane::Editor oneKey(source), twoKeys(source);
+    orvane::CardFileSession oneKey(source), twoKeys(source);
     oneKey.Load();
     twoKeys.Load();
-    oneKey.Sort({{unsorted.FieldNames.at(1), "Increasing"}});
-    twoKeys.Sort({{unsorted.FieldNames.at(0), "Decreasing"}, {unsorted.FieldNames.at(2), "Increasing"}});
+    oneKey.Sort({{unsorted.state().FieldNames.at(1), orvane::SortDirection::Increasing}});
+    twoKeys.Sort({{unsorted.state().FieldNames.at(0), orvane::SortDirection::Decreasing},
+                  {unsorted.state().FieldNames.at(2), orvane::SortDirection::Increasing}});
     benchShowCard(label, source, cards, reps, positions, unsorted, "", false);
     benchShowCard(label, source, cards, reps, positions, oneKey, ", one-key sort", true);
     benchShowCard(label, source, cards, reps, positions, twoKeys, ", two-key sort", false);
@@ -763,6 +795,8 @@ void benchFile(const std::string& label, const std::string& source, const Option
 
     benchExport(label, source, cards, reps, unsorted, "in order", options.work);
     benchExport(label, source, cards, reps, oneKey, "sorted", options.work);
+    compare(label, "read every value, Query", reps.scan, [&] { readAllThroughQuery(source); },
+            "SQLite::Statement", [&] { readAllThroughStatement(source); }, 1.0);
 }
 
 int exportChild(int argc, char* argv[], bool loop)
@@ -774,10 +808,10 @@ int exportChild(int argc, char* argv[], bool loop)
             rawExport(argv[2], argv[3], argv[4]);
         } else {
             orvane::tuneAllocator(); // as the program does at start
-            orvane::Editor e(argv[2]);
+            orvane::CardFileSession e(argv[2]);
             e.Load();
-            e.SortOrder = argv[3];
-            e.ExportCards(argv[4]);
+            const std::string order = *argv[3] ? argv[3] : "id";
+            orvane::exportRows(argv[2], "SELECT * FROM data ORDER BY " + order, e.state().ColumnNames, argv[4]);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

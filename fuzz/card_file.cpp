@@ -4,7 +4,7 @@
 #include "Check.h"
 
 #include "store/CardFile.h"
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         if (orvane::isCardFile(workspace.card)) {
-            orvane::Editor editor(workspace.card);
+            orvane::CardFileSession editor(workspace.card);
             editor.Load();
-            FUZZ_CHECK(editor.Values.size() == editor.ColumnNames.size());
+            FUZZ_CHECK(editor.values().size() == editor.state().ColumnNames.size());
             editor.ShowCard();
-            FUZZ_CHECK(editor.Values.size() == editor.ColumnNames.size());
-            FUZZ_CHECK(!editor.CardModified);
+            FUZZ_CHECK(editor.values().size() == editor.state().ColumnNames.size());
+            FUZZ_CHECK(!editor.state().CardModified);
             editor.ExportCards(workspace.exported);
         }
     } catch (const std::exception& error) {

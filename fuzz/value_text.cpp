@@ -5,6 +5,7 @@
 #include "Check.h"
 #include "Oracle.h"
 
+#include "store/Rows.h"
 #include "store/ValueText.h"
 
 #include <sqlite3.h>

@@ -1,9 +1,13 @@
 #include "store/CardFile.h"
 
 #include "store/Connection.h"
+#include "store/Query.h"
+#include "store/Rows.h"
+#include "store/TextCase.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+
+#include <sqlite3.h>
 
 namespace orvane {
 
@@ -21,12 +25,39 @@ std::string quoteIdentifier(std::string_view name)
     return quoted;
 }
 
-std::string_view columnDefinition(std::string_view type)
+FieldType fieldTypeFromText(std::string_view stored)
 {
-    if (type == "REAL")
-        return "REAL DEFAULT 0.0";
-    if (type == "INTEGER")
+    const std::string upper = upperAscii(stored);
+    if (upper == "INTEGER")
+        return FieldType::Integer;
+    if (upper == "REAL")
+        return FieldType::Real;
+    return FieldType::Text;
+}
+
+std::string_view fieldTypeText(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return "INTEGER";
+    case FieldType::Real:
+        return "REAL";
+    case FieldType::Text:
+        break;
+    }
+    return "TEXT";
+}
+
+std::string_view columnDefinition(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
         return "INTEGER DEFAULT 0";
+    case FieldType::Real:
+        return "REAL DEFAULT 0.0";
+    case FieldType::Text:
+        break;
+    }
     return "TEXT DEFAULT \"\"";
 }
 
@@ -51,11 +82,8 @@ std::string dataTableStatement(const std::vector<FieldDef>& fields)
 bool isCardFile(const std::string& path)
 {
     Connection connection(path, OpenMode::Existing);
-    SQLite::Statement query(connection.db(), kValidityQuery);
-    int tableCount = 0;
-    if (query.executeStep())
-        tableCount = query.getColumn("tablecount").getInt();
-    return tableCount == 3;
+    Query query(connection, kValidityQuery);
+    return query.step() && sqlite3_column_int(query.handle(), resultColumn(query.handle(), "tablecount")) == 3;
 }
 
 void createCardFile(const std::string& path, const std::vector<FieldDef>& fields)
@@ -68,13 +96,12 @@ void createCardFile(const std::string& path, const std::vector<FieldDef>& fields
         transaction.commit();
     }
     SQLite::Transaction transaction(connection.db());
-    SQLite::Statement insert(connection.db(), kInsertField);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        insert.reset();
+        Query insert(connection, kInsertField);
         insert.bind(1, columnNameFor(i));
         insert.bind(2, fields[i].name);
-        insert.bind(3, fields[i].type);
-        insert.exec();
+        insert.bind(3, fieldTypeText(fields[i].type));
+        insert.run();
     }
     execute(connection, dataTableStatement(fields).c_str());
     transaction.commit();

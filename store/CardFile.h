@@ -6,10 +6,20 @@
 
 namespace orvane {
 
-/// One field as the user lists it: a free name and a type text.
+/// The type of a field's values. Card files store it as a text; a stored
+/// text other than INTEGER or REAL (in any letter case) is a text field.
+enum class FieldType { Text, Integer, Real };
+
+/// The type a stored type text stands for.
+FieldType fieldTypeFromText(std::string_view stored);
+
+/// The type text a new card file stores: "TEXT", "INTEGER" or "REAL".
+std::string_view fieldTypeText(FieldType type);
+
+/// One field as the user lists it: a free name and a type.
 struct FieldDef {
     std::string name;
-    std::string type; ///< "TEXT", "INTEGER" or "REAL"
+    FieldType type = FieldType::Text;
 };
 
 inline constexpr const char* kCreateLayout =
@@ -34,9 +44,8 @@ inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETU
 /// only ever name a column: wrapped in double quotes, inner quotes doubled.
 std::string quoteIdentifier(std::string_view name);
 
-/// The column definition for a field type: REAL and INTEGER by exact match,
-/// anything else is text.
-std::string_view columnDefinition(std::string_view type);
+/// The column definition of a field type in the data table.
+std::string_view columnDefinition(FieldType type);
 
 /// The name of the column that holds field number `position` (0-based).
 std::string columnNameFor(std::size_t position);
@@ -47,6 +56,7 @@ std::string dataTableStatement(const std::vector<FieldDef>& fields);
 
 /// True when the file holds tables named exactly layout, fields and data.
 /// Never creates the file. Throws SQLite::Exception when it is no database.
+/// Reads nothing but the schema; the field list is read when the file is loaded.
 bool isCardFile(const std::string& path);
 
 /// Creates the card-file tables in `path` (created when missing) in two

@@ -1,33 +1,20 @@
 #include "store/Exporter.h"
 
 #include "store/Connection.h"
+#include "store/Errors.h"
 #include "store/Query.h"
-#include "store/ValueText.h"
+#include "store/Rows.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <stdexcept>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace orvane {
 namespace {
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 namespace fs = std::filesystem;
 
@@ -162,7 +149,7 @@ public:
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                fail("Unable to write");
+                fail();
             }
             p += written;
             left -= static_cast<std::size_t>(written);
@@ -187,15 +174,15 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0)
-            fail("Unable to write");
+            fail();
     }
 
 private:
-    [[noreturn]] void fail(const char* what)
+    [[noreturn]] void fail()
     {
         const int error = errno;
         buffer_.clear();
-        throw std::system_error(error, std::generic_category(), std::string(what) + " " + path_);
+        throw ExportWriteError(error, path_);
     }
 
     std::string path_;
@@ -205,46 +192,6 @@ private:
 };
 
 } // namespace
-
-int resultColumn(sqlite3_stmt* statement, std::string_view name)
-{
-    const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) {
-        const char* columnName = sqlite3_column_name(statement, i);
-        if (columnName != nullptr && sameIgnoringAsciiCase(columnName, name))
-            return i;
-    }
-    throw std::runtime_error("no such column: " + std::string(name));
-}
-
-ResultColumns::ResultColumns(sqlite3_stmt* statement, const std::vector<std::string>& names)
-{
-    index_.reserve(names.size());
-    kind_.reserve(names.size());
-    // Fields usually follow each other in the result, so the column after the
-    // last one found is tried first; a table's column names are unique, so a
-    // match there is the only one. Saves a search per field on every fetch.
-    int next = 0;
-    for (const std::string& name : names) {
-        const char* nextName = next < sqlite3_column_count(statement) ? sqlite3_column_name(statement, next) : nullptr;
-        const int column = nextName != nullptr && sameIgnoringAsciiCase(nextName, name)
-                               ? next
-                               : resultColumn(statement, name);
-        next = column + 1;
-        index_.push_back(column);
-        kind_.push_back(columnKind(sqlite3_column_decltype(statement, column)));
-    }
-}
-
-void ResultColumns::appendText(std::string& out, sqlite3_stmt* statement, std::size_t i) const
-{
-    appendValueText(out, statement, index_[i], kind_[i]);
-}
-
-std::optional<double> ResultColumns::real(sqlite3_stmt* statement, std::size_t i) const
-{
-    return shownReal(statement, index_[i], kind_[i]);
-}
 
 ExportOutcome exportRows(const std::string& database, const std::string& query,
                          const std::vector<std::string>& columns, const std::string& target)

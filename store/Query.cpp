@@ -1,6 +1,7 @@
 #include "store/Query.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 namespace orvane {
 

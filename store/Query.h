@@ -2,10 +2,11 @@
 
 #include "store/Connection.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "store/ValueText.h"
 
-#include <sqlite3.h>
+#include "store/TextCase.h"
 
 #include <array>
 #include <cerrno>
@@ -17,9 +17,9 @@ constexpr std::size_t kMaxNumberLength = 255;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool containsWord(const std::string& upper, const char* word)
+bool contains(const std::string& text, const char* part)
 {
-    return upper.find(word) != std::string::npos;
+    return text.find(part) != std::string::npos;
 }
 
 // strtod reads the user's locale decimal point; numbers here always use ".".
@@ -95,22 +95,8 @@ std::optional<ParsedNumber> parse(std::string_view text)
     errno = 0;
     parsed.value = strtod_l(copy.c_str(), nullptr, cLocale());
     if (errno == ERANGE && std::isinf(parsed.value))
-        throw ConversionError("Floating point overflow");
+        throw ConversionError(ConversionError::Kind::RealOverflow);
     return parsed;
-}
-
-// How a value is shown: by its column's kind, or by its own storage class in
-// a column without one. Nothing for NULL, which is shown as the empty text.
-std::optional<ColumnKind> shownKind(sqlite3_stmt* statement, int column, ColumnKind kind)
-{
-    const int storage = sqlite3_column_type(statement, column);
-    if (storage == SQLITE_NULL)
-        return std::nullopt;
-    if (kind == ColumnKind::Untyped)
-        return storage == SQLITE_INTEGER ? ColumnKind::Integer
-             : storage == SQLITE_FLOAT   ? ColumnKind::Real
-                                         : ColumnKind::Text;
-    return kind;
 }
 
 } // namespace
@@ -119,15 +105,12 @@ ColumnKind columnKind(const char* declaredType)
 {
     if (declaredType == nullptr)
         return ColumnKind::Untyped;
-    std::string upper(declaredType);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (containsWord(upper, "INT"))
+    const std::string upper = upperAscii(declaredType);
+    if (contains(upper, "INT"))
         return ColumnKind::Integer;
-    if (containsWord(upper, "CHAR") || containsWord(upper, "CLOB") || containsWord(upper, "TEXT"))
+    if (contains(upper, "CHAR") || contains(upper, "CLOB") || contains(upper, "TEXT"))
         return ColumnKind::Text;
-    if (containsWord(upper, "REAL") || containsWord(upper, "FLOA") || containsWord(upper, "DOUB"))
+    if (contains(upper, "REAL") || contains(upper, "FLOA") || contains(upper, "DOUB"))
         return ColumnKind::Real;
     return ColumnKind::Untyped;
 }
@@ -215,37 +198,6 @@ std::string formatReal(double value)
     return text;
 }
 
-void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared)
-{
-    const std::optional<ColumnKind> kind = shownKind(statement, column, declared);
-    if (!kind)
-        return;
-    switch (*kind) {
-    case ColumnKind::Integer: {
-        std::array<char, 24> buffer{};
-        const auto value = static_cast<long long>(sqlite3_column_int64(statement, column));
-        out.append(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
-        return;
-    }
-    case ColumnKind::Real:
-        appendReal(out, sqlite3_column_double(statement, column));
-        return;
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        if (text != nullptr)
-            out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        return;
-    }
-    }
-}
-
-std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind)
-{
-    if (shownKind(statement, column, kind) != ColumnKind::Real)
-        return std::nullopt;
-    return sqlite3_column_double(statement, column);
-}
-
 std::optional<double> parseNumber(std::string_view text)
 {
     const auto parsed = parse(text);
@@ -273,14 +225,14 @@ std::int64_t integerFromCell(std::string_view text)
         std::int64_t value = 0;
         const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (result.ec == std::errc::result_out_of_range)
-            throw ConversionError("Integer overflow");
+            throw ConversionError(ConversionError::Kind::IntegerOverflow);
         return value;
     }
     const double truncated = std::trunc(parsed->value);
     // 2^63 is exactly representable; every double below it in magnitude fits.
     constexpr double limit = 9223372036854775808.0;
     if (truncated >= limit || truncated < -limit)
-        throw ConversionError("Integer overflow");
+        throw ConversionError(ConversionError::Kind::IntegerOverflow);
     return static_cast<std::int64_t>(truncated);
 }
 

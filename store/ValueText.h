@@ -1,20 +1,13 @@
 #pragma once
 
+#include "store/Errors.h"
+
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-struct sqlite3_stmt;
-
 namespace orvane {
-
-/// A number in a cell that no stored type can hold.
-class ConversionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// How a column's values are read and shown, from its declared type.
 enum class ColumnKind { Text, Integer, Real, Untyped };
@@ -32,15 +25,6 @@ double roundTo15(double value);
 /// "." as the decimal point.
 std::string formatReal(double value);
 void appendReal(std::string& out, double value);
-
-/// Appends the text by which the value in result column `column` is shown:
-/// empty for NULL, text unchanged, integers in decimal, reals in the general
-/// number form.
-void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
-
-/// The number behind the value text of result column `column` when it is
-/// shown as a REAL (infinities included); nothing for NULL and other kinds.
-std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind);
 
 /// The number rule for cell texts: optional blanks and tabs, an optional
 /// sign, digits with an optional fraction, an optional exponent, nothing

@@ -7,8 +7,14 @@
 
 namespace orvane {
 
+/// The words the user reads for a failure: the store's own failures worded
+/// here, SQLite's and the system's texts as they come.
+QString failureText(const std::exception& failure);
+/// The words for a failure that carries none.
+QString unknownFailureText();
+
 /// Shows a failure in the general error box; Cancel there ends the program.
-void reportFailure(QWidget* parent, Prompts& prompts, const QString& text) noexcept;
+void showFailure(QWidget* parent, Prompts& prompts, const QString& text) noexcept;
 
 /// Runs a handler's body so that no exception crosses Qt's event dispatch:
 /// a failure ends the body and reaches the general error box. True when the
@@ -16,14 +22,18 @@ void reportFailure(QWidget* parent, Prompts& prompts, const QString& text) noexc
 template <class Body>
 bool guarded(QWidget* parent, Prompts& prompts, Body&& body) noexcept
 {
+    QString text;
     try {
         std::forward<Body>(body)();
         return true;
     } catch (const std::exception& failure) {
-        reportFailure(parent, prompts, QString::fromUtf8(failure.what()));
+        try {
+            text = failureText(failure);
+        } catch (...) {
+        }
     } catch (...) {
-        reportFailure(parent, prompts, QStringLiteral("Unknown failure"));
     }
+    showFailure(parent, prompts, text.isEmpty() ? unknownFailureText() : text);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "store/CardFile.h"
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
+#include "windows/Placement.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
 
@@ -97,7 +98,10 @@ void HelpLinkLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-const QString TMainForm::kCardFileFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
+QString TMainForm::cardFileFilter()
+{
+    return tr("Orvane (*.orvn *.orvane);;All Files (*)");
+}
 
 namespace {
 
@@ -182,8 +186,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
     connect(ui->AppHelpLink, &HelpLinkLabel::entered, this, [this] { AppHelpLinkEnter(ui->AppHelpLink); });
     connect(ui->AppHelpLink, &HelpLinkLabel::left, this, [this] { AppHelpLinkLeave(ui->AppHelpLink); });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -192,7 +195,7 @@ void TMainForm::DBnewButtonClick(QObject* sender)
 {
     guarded(this, prompts_, [&] {
         FileDialogRequest request;
-        request.filter = kCardFileFilter;
+        request.filter = cardFileFilter();
         request.confirmOverwrite = true;
         request.folderMustExist = true;
         const QString path = prompts_.saveFile(this, request);
@@ -207,13 +210,13 @@ void TMainForm::DBnewButtonClick(QObject* sender)
             fields = creator.fields();
         }
         if (result != QDialog::Accepted) {
-            prompts_.inform(this, QStringLiteral("Create Database Alert"),
-                            QStringLiteral("Field creation was cancelled.\nThe database will not be created."));
+            prompts_.inform(this, tr("Create Database Alert"),
+                            tr("Field creation was cancelled.\nThe database will not be created."));
             return;
         }
         if (fields.empty()) {
-            prompts_.inform(this, QStringLiteral("Create Database Alert"),
-                            QStringLiteral("There are no fields defined.\nThe database will not be created."));
+            prompts_.inform(this, tr("Create Database Alert"),
+                            tr("There are no fields defined.\nThe database will not be created."));
             return;
         }
         createCardFile(QFile::encodeName(path).toStdString(), fields);
@@ -225,14 +228,14 @@ void TMainForm::DBopenButtonClick(QObject* sender)
 {
     guarded(this, prompts_, [&] {
         FileDialogRequest request;
-        request.filter = kCardFileFilter;
+        request.filter = cardFileFilter();
         request.fileMustBeWritable = true;
         const QString path = prompts_.openFile(this, request);
         if (path.isEmpty())
             return;
         if (!isCardFile(QFile::encodeName(path).toStdString())) {
-            prompts_.inform(this, QStringLiteral("Invalid Orvane Database"),
-                            QStringLiteral("The database is not a valid Orvane database."));
+            prompts_.inform(this, tr("Invalid Orvane Database"),
+                            tr("The database is not a valid Orvane database."));
             return;
         }
         OpenEditor(sender, path);
@@ -241,7 +244,7 @@ void TMainForm::DBopenButtonClick(QObject* sender)
 
 void TMainForm::AppQuitButtonClick(QObject*)
 {
-    guarded(this, prompts_, [&] { close(); });
+    close();
 }
 
 void TMainForm::AppHelpLinkClick(QObject*)
@@ -251,12 +254,12 @@ void TMainForm::AppHelpLinkClick(QObject*)
 
 void TMainForm::AppHelpLinkEnter(QObject*)
 {
-    guarded(this, prompts_, [&] { ui->AppHelpLink->setCursor(Qt::PointingHandCursor); });
+    ui->AppHelpLink->setCursor(Qt::PointingHandCursor);
 }
 
 void TMainForm::AppHelpLinkLeave(QObject*)
 {
-    guarded(this, prompts_, [&] { ui->AppHelpLink->unsetCursor(); });
+    ui->AppHelpLink->unsetCursor();
 }
 
 void TMainForm::OpenEditor(QObject*, const QString& path)
@@ -271,7 +274,7 @@ void TMainForm::OpenEditor(QObject*, const QString& path)
 
     hide();
     editor->exec();
-    const bool quit = editor->state().QuitOnClose;
+    const bool quit = editor->QuitOnClose();
     editor.reset();
     if (quit) {
         close();

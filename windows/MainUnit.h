@@ -84,7 +84,7 @@ public:
     void OpenEditor(QObject* sender, const QString& path);
 
     /// Both file dialogs offer card files first, then anything.
-    static const QString kCardFileFilter;
+    static QString cardFileFilter();
 
 private:
     std::unique_ptr<Ui::TMainForm> ui;

@@ -40,7 +40,7 @@ private:
     QString problemWith(const QFileInfo& file) const
     {
         if (folderMustExist_ && !file.isDir() && !file.absoluteDir().exists())
-            return QStringLiteral("%1\nThe folder does not exist.\nPlease choose an existing folder.")
+            return QtPrompts::tr("%1\nThe folder does not exist.\nPlease choose an existing folder.")
                 .arg(QDir::toNativeSeparators(file.absolutePath()));
         // A name that does not exist, or a folder, is Qt's own affair. Asking
         // the system rather than reading the mode bits also tells the truth on
@@ -48,11 +48,11 @@ private:
         // journal beside the file, so the folder must take new files too.
         if (fileMustBeWritable_ && file.exists() && !file.isDir()) {
             if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
-                return QStringLiteral("%1\nThe file is read-only.\nPlease choose a file that can be written.")
+                return QtPrompts::tr("%1\nThe file is read-only.\nPlease choose a file that can be written.")
                     .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
             if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0)
-                return QStringLiteral("%1\nThe folder is read-only.\n"
-                                      "Please choose a file in a folder that can be written.")
+                return QtPrompts::tr("%1\nThe folder is read-only.\n"
+                                     "Please choose a file in a folder that can be written.")
                     .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
         }
         return {};
@@ -77,11 +77,10 @@ bool QtPrompts::confirm(QWidget* parent, const QString& caption, const QString& 
 
 bool QtPrompts::reportFailure(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvane"), text,
+    QMessageBox box(QMessageBox::Critical, tr("Orvane"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setInformativeText(QStringLiteral("OK carries on. Cancel ends Orvane; "
-                                          "everything saved so far stays saved."));
+    box.setInformativeText(tr("OK carries on. Cancel ends Orvane; everything saved so far stays saved."));
     box.setDefaultButton(QMessageBox::Ok);
     // Escape and the close box count as OK: dismissing the box must not end
     // the program and drop the edits still on screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -37,6 +38,8 @@ public:
 
 /// The real message boxes and file dialogs.
 class QtPrompts final : public Prompts {
+    Q_DECLARE_TR_FUNCTIONS(QtPrompts)
+
 public:
     void inform(QWidget* parent, const QString& caption, const QString& text) override;
     bool confirm(QWidget* parent, const QString& caption, const QString& text) override;

@@ -4,6 +4,7 @@
 
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
+#include "windows/Placement.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
 
@@ -36,9 +37,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QString fromStore(const std::string& text)
+// Card files hold UTF-8; other bytes show as replacement characters.
+QString uiText(const std::string& utf8)
 {
-    return QString::fromStdString(text);
+    return QString::fromStdString(utf8);
 }
 
 /// The grid's cell editor, without the text box's default limit of 32,767
@@ -79,7 +81,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     : QDialog(owner),
       ui(std::make_unique<Ui::TDBeditor>()),
       prompts_(prompts),
-      editor_(QFile::encodeName(path).toStdString())
+      session_(QFile::encodeName(path).toStdString())
 {
     ui->setupUi(this);
     ui->EditorLayout->setMenuBar(ui->MainMenu1);
@@ -120,12 +122,13 @@ TDBeditor::~TDBeditor() = default;
 
 void TDBeditor::LoadState()
 {
-    editor_.Load();
+    session_.Load();
+    const auto& fieldNames = session_.state().FieldNames;
     QTableWidget* grid = ui->DataListBox;
     grid->setRowCount(0);
-    grid->setRowCount(static_cast<int>(editor_.FieldNames.size()));
+    grid->setRowCount(static_cast<int>(fieldNames.size()));
     for (int row = 0; row < grid->rowCount(); ++row) {
-        auto* name = new QTableWidgetItem(fromStore(editor_.FieldNames[static_cast<std::size_t>(row)]));
+        auto* name = new QTableWidgetItem(uiText(fieldNames[static_cast<std::size_t>(row)]));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         grid->setItem(row, kNameColumn, name);
         grid->setItem(row, kValueColumn, new QTableWidgetItem);
@@ -133,14 +136,14 @@ void TDBeditor::LoadState()
     render();
 }
 
-void TDBeditor::takeGrid()
+void TDBeditor::collectEdits()
 {
     QTableWidget* grid = ui->DataListBox;
     const QModelIndex current = grid->currentIndex();
     if (QWidget* cellEditor = current.isValid() ? grid->indexWidget(current) : nullptr) {
         // A click on a button or a menu need not take the focus from the cell
         // editor, so what was typed there is committed here, never dropped.
-        editor_.CardModified = true;
+        session_.markModified();
         QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(current);
         emit delegate->commitData(cellEditor);
         emit delegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
@@ -151,18 +154,18 @@ void TDBeditor::takeGrid()
         const QTableWidgetItem* item = grid->item(row, kValueColumn);
         const QString text = item ? item->text() : QString();
         const auto i = static_cast<std::size_t>(row);
-        if (text == shownTexts_.value(row) && i < editor_.Values.size())
-            values.push_back(editor_.Values[i]);
+        if (text == shownTexts_.value(row) && i < session_.values().size())
+            values.push_back(session_.values()[i]);
         else
             values.push_back(text.toStdString());
     }
-    editor_.Values = std::move(values);
+    session_.setValues(std::move(values));
 }
 
 template <class Command>
 bool TDBeditor::run(Command&& command)
 {
-    takeGrid();
+    collectEdits();
     const bool completed = guarded(this, prompts_, [&command] {
         // A sorted fetch deep in a large card file takes seconds; say so. The
         // cursor is back before any error box, as the body unwinds first.
@@ -176,18 +179,19 @@ bool TDBeditor::run(Command&& command)
 void TDBeditor::render()
 {
     QTableWidget* grid = ui->DataListBox;
-    const auto& values = editor_.Values;
+    const auto& values = session_.values();
     shownTexts_.clear();
     for (int row = 0; row < grid->rowCount(); ++row) {
         const auto i = static_cast<std::size_t>(row);
-        const QString text = i < values.size() ? fromStore(values[i]) : QString();
+        const QString text = i < values.size() ? uiText(values[i]) : QString();
         shownTexts_.append(text);
         if (QTableWidgetItem* item = grid->item(row, kValueColumn))
             item->setText(text);
         else
             grid->setItem(row, kValueColumn, new QTableWidgetItem(text));
     }
-    ui->StatusBar1->showMessage(fromStore(editor_.StatusText));
+    const ShownCard shown = session_.shown();
+    ui->StatusBar1->showMessage(tr("Card %1 of %2").arg(shown.position).arg(shown.count));
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -199,11 +203,7 @@ void TDBeditor::showEvent(QShowEvent* event)
 {
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* display = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(display->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
@@ -234,28 +234,26 @@ bool TDBeditor::eventFilter(QObject* watched, QEvent* event)
 
 void TDBeditor::DataEdit()
 {
-    editor_.CardModified = true;
+    session_.markModified();
+}
+
+void TDBeditor::closeSaving(bool quit)
+{
+    collectEdits();
+    if (session_.state().CardModified && !run([this] { session_.SaveCard(); }))
+        return;
+    quitOnClose_ = quit;
+    done(QDialog::Rejected);
 }
 
 void TDBeditor::MenuFileCloseClick()
 {
-    guarded(this, prompts_, [&] {
-        takeGrid();
-        if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
-            return;
-        done(QDialog::Rejected);
-    });
+    closeSaving(false);
 }
 
 void TDBeditor::MenuFileExitClick()
 {
-    guarded(this, prompts_, [&] {
-        takeGrid();
-        if (editor_.CardModified && !run([this] { editor_.SaveCard(); }))
-            return;
-        editor_.QuitOnClose = true;
-        done(QDialog::Rejected);
-    });
+    closeSaving(true);
 }
 
 void TDBeditor::MenuHelpHelpClick()
@@ -265,103 +263,103 @@ void TDBeditor::MenuHelpHelpClick()
 
 void TDBeditor::NavFirst()
 {
-    run([this] { editor_.NavFirst(); });
+    run([this] { session_.NavFirst(); });
 }
 
 void TDBeditor::NavPrev()
 {
-    run([this] { editor_.NavPrev(); });
+    run([this] { session_.NavPrev(); });
 }
 
 void TDBeditor::NavNext()
 {
-    run([this] { editor_.NavNext(); });
+    run([this] { session_.NavNext(); });
 }
 
 void TDBeditor::NavLast()
 {
-    run([this] { editor_.NavLast(); });
+    run([this] { session_.NavLast(); });
 }
 
 void TDBeditor::NavPick()
 {
     guarded(this, prompts_, [&] {
-        if (!editor_.CanPick())
+        if (!session_.CanPick())
             return;
-        takeGrid();
+        collectEdits();
         std::optional<std::int64_t> number;
         {
             TCardPicker picker(this);
-            picker.setPrompt(fromStore(editor_.PickPrompt()));
-            picker.setMaximum(static_cast<int>(std::min<std::int64_t>(editor_.CardCount, INT_MAX)));
+            const std::int64_t count = session_.state().CardCount;
+            picker.setPrompt(tr("Choose a number from 1 to %1").arg(count));
+            picker.setMaximum(static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
             if (picker.exec() == QDialog::Accepted)
                 number = picker.value();
         }
-        run([this, number] { editor_.NavPick(number); });
+        run([this, number] { session_.NavPick(number); });
     });
 }
 
 void TDBeditor::DataCardAdd()
 {
-    run([this] { editor_.DataCardAdd(); });
+    run([this] { session_.DataCardAdd(); });
 }
 
 void TDBeditor::DataCardDelete()
 {
     guarded(this, prompts_, [&] {
-        if (!editor_.CanDelete())
+        if (!session_.CanDelete())
             return;
-        takeGrid();
-        if (!prompts_.confirm(this, QStringLiteral("Delete Card..."),
-                              QStringLiteral("Are you sure you want to delete this card?")))
+        collectEdits();
+        if (!prompts_.confirm(this, tr("Delete Card..."),
+                              tr("Are you sure you want to delete this card?")))
             return;
-        run([this] { editor_.DataCardDelete(); });
+        run([this] { session_.DataCardDelete(); });
     });
 }
 
 void TDBeditor::DataCardCopy()
 {
-    run([this] { editor_.DataCardCopy(); });
+    run([this] { session_.DataCardCopy(); });
 }
 
 void TDBeditor::MenuDataExportFn()
 {
     guarded(this, prompts_, [&] {
-        if (editor_.CardCount < 1) {
-            inform(QStringLiteral("Data Export"), QStringLiteral("No data to export."));
+        if (session_.state().CardCount < 1) {
+            inform(tr("Data Export"), tr("No data to export."));
             return;
         }
-        takeGrid();
+        collectEdits();
         FileDialogRequest request;
-        request.title = QStringLiteral("Export Database To...");
-        request.filter = QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
+        request.title = tr("Export Database To...");
+        request.filter = tr("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
         request.initialPath = lastExportName_;
         request.confirmOverwrite = false;
         const QString target = prompts_.saveFile(this, request);
         if (target.isEmpty()) {
-            inform(QStringLiteral("Data Export"), QStringLiteral("Data export cancelled."));
+            inform(tr("Data Export"), tr("Data export cancelled."));
             return;
         }
         lastExportName_ = target;
         ExportOutcome outcome = ExportOutcome::CannotOpen;
         const bool completed = run(
-            [this, &outcome, &target] { outcome = editor_.ExportCards(QFile::encodeName(target).toStdString()); });
+            [this, &outcome, &target] { outcome = session_.ExportCards(QFile::encodeName(target).toStdString()); });
         if (!completed)
             return;
         switch (outcome) {
         case ExportOutcome::Written:
-            inform(QStringLiteral("Data Export"), QStringLiteral("Database export is complete."));
+            inform(tr("Data Export"), tr("Database export is complete."));
             break;
         case ExportOutcome::CannotOpen:
-            inform(QStringLiteral("Data Export"), QStringLiteral("Unable to open file for export."));
+            inform(tr("Data Export"), tr("Unable to open file for export."));
             break;
         case ExportOutcome::IsOpenCardFile:
-            inform(QStringLiteral("Data Export"),
-                   QStringLiteral("Unable to export to %1, because it is the open card file.").arg(target));
+            inform(tr("Data Export"), tr("Unable to export to %1, because it is the open card file.").arg(target));
             break;
         case ExportOutcome::BelongsToOpenCardFile:
-            inform(QStringLiteral("Data Export"),
-                   QStringLiteral("Unable to export to %1, because it belongs to the open card file.").arg(target));
+            inform(tr("Data Export"),
+                   tr("Unable to export to %1, because it belongs to the open card file.").arg(target));
             break;
         }
     });
@@ -370,16 +368,16 @@ void TDBeditor::MenuDataExportFn()
 void TDBeditor::MenuDataSortFn()
 {
     guarded(this, prompts_, [&] {
-        if (!editor_.CanSort()) {
-            inform(QStringLiteral("Data Sort"), QStringLiteral("No data to sort."));
+        if (!session_.CanSort()) {
+            inform(tr("Data Sort"), tr("No data to sort."));
             return;
         }
-        takeGrid();
+        collectEdits();
         std::vector<SortCriterion> criteria;
         {
             TDBSort dialog(prompts_, this);
-            dialog.setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
-            dialog.setFieldNames(editor_.FieldNames);
+            dialog.setHeader(tr("Sort Key"), tr("Sort Direction"));
+            dialog.setFieldNames(session_.state().FieldNames);
             dialog.selectField(0);
             if (dialog.exec() == QDialog::Accepted)
                 criteria = dialog.criteria();
@@ -387,38 +385,43 @@ void TDBeditor::MenuDataSortFn()
         // Cancel, or Sort with no rows, keeps the order in force and leaves edits pending.
         if (criteria.empty())
             return;
-        run([this, &criteria] { editor_.Sort(criteria); });
+        run([this, &criteria] { session_.Sort(criteria); });
     });
 }
 
 void TDBeditor::MenuDataUnsortFn()
 {
     guarded(this, prompts_, [&] {
-        if (!editor_.IsSorted()) {
-            inform(QStringLiteral("Remove Data Sorting..."),
-                   QStringLiteral("The database is already unsorted. There is nothing to do."));
+        if (!session_.IsSorted()) {
+            inform(tr("Remove Data Sorting..."),
+                   tr("The database is already unsorted. There is nothing to do."));
             return;
         }
-        takeGrid();
-        if (!prompts_.confirm(this, QStringLiteral("Remove Data Sorting..."),
-                              QStringLiteral("Are you sure you want to remove the database sorting?")))
+        collectEdits();
+        if (!prompts_.confirm(this, tr("Remove Data Sorting..."),
+                              tr("Are you sure you want to remove the database sorting?")))
             return;
-        run([this] { editor_.Unsort(); });
+        run([this] { session_.Unsort(); });
     });
 }
 
 void TDBeditor::MenuDataViewSortFn()
 {
     guarded(this, prompts_, [&] {
-        if (!editor_.IsSorted()) {
-            inform(QStringLiteral("Database Sort Criteria"),
-                   QStringLiteral("The database is currently unsorted."));
+        if (!session_.IsSorted()) {
+            inform(tr("Database Sort Criteria"), tr("The database is currently unsorted."));
             return;
         }
-        inform(QStringLiteral("Database Sort Criteria"),
-               QStringLiteral("The database is currently sorted using:\n\n")
-                   + fromStore(editor_.SortDescription));
+        inform(tr("Database Sort Criteria"), tr("The database is currently sorted using:\n\n") + sortView());
     });
+}
+
+QString TDBeditor::sortView() const
+{
+    QString lines;
+    for (const SortCriterion& criterion : session_.state().SortDescription)
+        lines += tr("%1 : %2\n").arg(uiText(criterion.key), TDBSort::directionText(criterion.direction));
+    return lines;
 }
 
 } // namespace orvane

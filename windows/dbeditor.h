@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
 #include "windows/Prompts.h"
 
 #include <QDialog>
@@ -14,7 +14,7 @@ class TDBeditor;
 namespace orvane {
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
-/// forwards and shows; every rule lives in the Editor it holds.
+/// forwards and shows; every rule lives in the session it holds.
 class TDBeditor : public QDialog {
     Q_OBJECT
 
@@ -26,7 +26,9 @@ public:
     /// when the file cannot be loaded; the editor must then not be shown.
     void LoadState();
 
-    Editor& state() noexcept { return editor_; }
+    const CardFileSession& session() const noexcept { return session_; }
+    /// True once the user chose File > Exit: the program ends with the editor.
+    bool QuitOnClose() const noexcept { return quitOnClose_; }
 
     void MenuFileCloseClick();
     void MenuFileExitClick();
@@ -51,23 +53,27 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Brings a half-typed cell into the grid and the grid into the state.
-    void takeGrid();
+    /// Brings a half-typed cell into the grid and the grid into the session.
+    void collectEdits();
+    /// File > Close and File > Exit: save, then close unless the save failed.
+    void closeSaving(bool quit);
     /// Runs a store command on what the grid holds and shows the outcome,
     /// also when it failed. True when the command ran to its end.
     template <class Command>
     bool run(Command&& command);
     void render();
     void inform(const QString& caption, const QString& text);
+    QString sortView() const;
 
     std::unique_ptr<Ui::TDBeditor> ui;
     Prompts& prompts_;
-    Editor editor_;
+    CardFileSession session_;
     /// The text each value cell showed when the store last filled it. A cell
     /// still showing it hands the store's own bytes back, never this text:
     /// bytes that are not UTF-8 do not survive the way through a QString.
     QStringList shownTexts_;
     QString lastExportName_;
+    bool quitOnClose_ = false;
     bool placed_ = false;
 };
 

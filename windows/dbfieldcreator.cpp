@@ -3,6 +3,7 @@
 #include "ui_dbfieldcreator.h"
 
 #include "windows/ErrorGuard.h"
+#include "windows/Placement.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,16 +28,9 @@ QString trimControlAndBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString typeForIndex(int index)
+QString typeText(FieldType type)
 {
-    switch (index) {
-    case 2:
-        return QStringLiteral("REAL");
-    case 1:
-        return QStringLiteral("INTEGER");
-    default:
-        return QStringLiteral("TEXT");
-    }
+    return QString::fromLatin1(fieldTypeText(type));
 }
 
 } // namespace
@@ -50,6 +44,10 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
     // in a larger desktop font.
     QLabel* caption = ui->FormLabel1;
     caption->resize(qMax(caption->width(), caption->sizeHint().width()), caption->height());
+
+    ui->FieldTypeComboBox->clear();
+    for (const FieldType type : {FieldType::Text, FieldType::Integer, FieldType::Real})
+        ui->FieldTypeComboBox->addItem(typeText(type), QVariant::fromValue(type));
 
     QTableWidget* grid = ui->FieldStringGrid;
     grid->setColumnWidth(0, 299);
@@ -71,17 +69,19 @@ void TFieldCreator::BtnAddClick(QObject*)
 {
     guarded(this, prompts_, [&] {
         const QString name = trimControlAndBlanks(ui->FieldNameEdit->text());
-        const int index = ui->FieldTypeComboBox->currentIndex();
+        const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
         if (name.isEmpty()) {
-            prompts_.inform(this, QStringLiteral("Invalid Field Name"),
-                            QStringLiteral("Please enter a valid field name."));
+            prompts_.inform(this, tr("Invalid Field Name"),
+                            tr("Please enter a valid field name."));
             return;
         }
         QTableWidget* grid = ui->FieldStringGrid;
         const int row = grid->rowCount();
         grid->insertRow(row);
         grid->setItem(row, 0, new QTableWidgetItem(name));
-        grid->setItem(row, 1, new QTableWidgetItem(typeForIndex(index)));
+        auto* typeItem = new QTableWidgetItem(typeText(type));
+        typeItem->setData(Qt::UserRole, QVariant::fromValue(type));
+        grid->setItem(row, 1, typeItem);
         // The first field becomes the current row, so Delete Field acts on it
         // without a click, as the grid's cursor rests on the first row.
         if (grid->currentRow() < 0)
@@ -95,8 +95,8 @@ void TFieldCreator::BtnDeleteClick(QObject*)
         QTableWidget* grid = ui->FieldStringGrid;
         const int row = grid->currentRow();
         if (row < 0 || row >= grid->rowCount()) {
-            prompts_.inform(this, QStringLiteral("Undefined Row"),
-                            QStringLiteral("The selected row is not valid."));
+            prompts_.inform(this, tr("Undefined Row"),
+                            tr("The selected row is not valid."));
             return;
         }
         grid->removeRow(row);
@@ -109,7 +109,8 @@ std::vector<FieldDef> TFieldCreator::fields() const
     std::vector<FieldDef> list;
     list.reserve(static_cast<std::size_t>(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
-        list.push_back({grid->item(row, 0)->text().toStdString(), grid->item(row, 1)->text().toStdString()});
+        list.push_back({grid->item(row, 0)->text().toStdString(),
+                        grid->item(row, 1)->data(Qt::UserRole).value<FieldType>()});
     return list;
 }
 
@@ -138,15 +139,9 @@ void TFieldCreator::resizeEvent(QResizeEvent* event)
 
 void TFieldCreator::showEvent(QShowEvent* event)
 {
-    // Qt's own placement subtracts a guessed title bar from a position that
-    // the window system then takes as the inside's, so the dialog sat about
-    // a title bar too high. Centre the inside over the owner window's inside;
-    // both frames come from the same window manager.
     if (!placed_ && !event->spontaneous() && parentWidget()) {
         placed_ = true;
-        QRect box(QPoint(), size());
-        box.moveCenter(parentWidget()->window()->geometry().center());
-        setGeometry(box);
+        centreOverOwner(*this);
     }
     QDialog::showEvent(event);
 }

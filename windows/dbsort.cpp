@@ -11,8 +11,8 @@
 namespace orvane {
 namespace {
 
-/// Where a criterion row keeps the position of its key in the key list.
-constexpr int kFieldRole = Qt::UserRole;
+constexpr int kKeyColumn = 0;
+constexpr int kDirectionColumn = 1;
 
 } // namespace
 
@@ -23,6 +23,9 @@ TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    ui->SortDirection->clear();
+    for (const SortDirection direction : {SortDirection::Increasing, SortDirection::Decreasing})
+        ui->SortDirection->addItem(directionText(direction), QVariant::fromValue(direction));
     fitLabels();
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
@@ -54,18 +57,15 @@ void TDBSort::setHeader(const QString& keyTitle, const QString& directionTitle)
 
 void TDBSort::setFieldNames(const std::vector<std::string>& names)
 {
-    for (const std::string& name : names) {
-        ui->SortFields->addItem(QString::fromStdString(name));
-        names_.push_back(name);
-    }
+    // Each entry keeps the stored name: a name that is no valid UTF-8 must
+    // reach the card file as it came, not as the combo box shows it.
+    for (const std::string& name : names)
+        ui->SortFields->addItem(QString::fromStdString(name), QByteArray::fromStdString(name));
 }
 
-void TDBSort::setFieldNames(const QStringList& names)
+QString TDBSort::directionText(SortDirection direction)
 {
-    std::vector<std::string> stored;
-    for (const QString& name : names)
-        stored.push_back(name.toStdString());
-    setFieldNames(stored);
+    return direction == SortDirection::Decreasing ? tr("Decreasing") : tr("Increasing");
 }
 
 void TDBSort::selectField(int index)
@@ -78,14 +78,11 @@ std::vector<SortCriterion> TDBSort::criteria() const
     std::vector<SortCriterion> rows;
     const QTableWidget* grid = ui->SortGrid;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        const QTableWidgetItem* key = grid->item(row, 0);
-        const QTableWidgetItem* direction = grid->item(row, 1);
-        bool listed = false;
-        const int field = key ? key->data(kFieldRole).toInt(&listed) : -1;
-        std::string keyText = listed && field >= 0 && static_cast<std::size_t>(field) < names_.size()
-                                  ? names_[static_cast<std::size_t>(field)]
-                                  : key ? key->text().toStdString() : std::string();
-        rows.push_back({std::move(keyText), direction ? direction->text().toStdString() : std::string()});
+        const QTableWidgetItem* key = grid->item(row, kKeyColumn);
+        const QTableWidgetItem* direction = grid->item(row, kDirectionColumn);
+        rows.push_back({key ? key->data(Qt::UserRole).toByteArray().toStdString() : std::string(),
+                        direction ? direction->data(Qt::UserRole).value<SortDirection>()
+                                  : SortDirection::Increasing});
     }
     return rows;
 }
@@ -97,9 +94,12 @@ void TDBSort::BtnAddClick()
         const int row = grid->rowCount();
         grid->insertRow(row);
         auto* key = new QTableWidgetItem(ui->SortFields->currentText());
-        key->setData(kFieldRole, ui->SortFields->currentIndex());
-        grid->setItem(row, 0, key);
-        grid->setItem(row, 1, new QTableWidgetItem(ui->SortDirection->currentText()));
+        key->setData(Qt::UserRole, ui->SortFields->currentData());
+        grid->setItem(row, kKeyColumn, key);
+        const auto direction = ui->SortDirection->currentData().value<SortDirection>();
+        auto* directionItem = new QTableWidgetItem(directionText(direction));
+        directionItem->setData(Qt::UserRole, QVariant::fromValue(direction));
+        grid->setItem(row, kDirectionColumn, directionItem);
         // The grid's cursor rests on the first criterion, as in the field list.
         if (grid->currentRow() < 0)
             grid->setCurrentCell(row, 0);
@@ -112,12 +112,12 @@ void TDBSort::BtnDeleteClick()
         QTableWidget* grid = ui->SortGrid;
         const int row = grid->currentRow();
         if (row < 0 || row >= grid->rowCount()) {
-            prompts_.inform(this, QStringLiteral("Undefined Row"),
-                            QStringLiteral("The selected row is not valid."));
+            prompts_.inform(this, tr("Undefined Row"),
+                            tr("The selected row is not valid."));
             return;
         }
-        if (prompts_.confirm(this, QStringLiteral("Delete Sort Criteria"),
-                             QStringLiteral("Are you sure you want to delete this criteria?")))
+        if (prompts_.confirm(this, tr("Delete Sort Criteria"),
+                             tr("Are you sure you want to delete this criteria?")))
             grid->removeRow(row);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
 #include "windows/Prompts.h"
 
 #include <QDialog>
@@ -25,13 +25,15 @@ public:
     ~TDBSort() override;
 
     void setHeader(const QString& keyTitle, const QString& directionTitle);
-    /// The keys offered, as the card file stores them.
+    /// The fields offered, by their names as the card file stores them.
     void setFieldNames(const std::vector<std::string>& names);
-    void setFieldNames(const QStringList& names);
     void selectField(int index);
 
     /// The criteria rows, first first, each key as the card file stores it.
     std::vector<SortCriterion> criteria() const;
+
+    /// How a direction reads in the dialog and in the sort view.
+    static QString directionText(SortDirection direction);
 
     void BtnAddClick();
     void BtnDeleteClick();
@@ -41,9 +43,6 @@ private:
 
     std::unique_ptr<Ui::TDBSort> ui;
     Prompts& prompts_;
-    /// The stored names behind the entries of the key list: a name that is
-    /// not UTF-8 is shown altered and must not be looked up as shown.
-    std::vector<std::string> names_;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "Support.h"
 
+#include "support/Describe.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -56,7 +58,7 @@ std::vector<std::string> RawDb::column(const std::string& sql)
 
 std::string makeCardFile(const std::string& path, int cards)
 {
-    orvane::createCardFile(path, {{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}});
+    orvane::createCardFile(path, {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"Price", orvane::FieldType::Real}});
     RawDb db(path);
     db.exec("BEGIN");
     for (int i = 1; i <= cards; ++i)
@@ -164,7 +166,7 @@ ChildOutcome runInChild(const std::function<std::string()>& body, int watchdogSe
         try {
             text = body();
         } catch (const std::exception& e) {
-            text = std::string("uncaught: ") + e.what();
+            text = "uncaught: " + orvane::test::describe(e);
             code = 3;
         } catch (...) {
             text = "uncaught non-standard exception";
@@ -214,7 +216,7 @@ std::string outcome(const std::function<void()>& action)
         action();
         return "ok";
     } catch (const std::exception& e) {
-        return std::string("error: ") + e.what();
+        return "error: " + orvane::test::describe(e);
     } catch (...) {
         return "non-standard exception";
     }

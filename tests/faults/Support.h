@@ -1,7 +1,10 @@
 #pragma once
 
 #include "store/CardFile.h"
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
+#include "store/Errors.h"
+#include "support/Describe.h"
+#include "support/SessionText.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 

@@ -12,7 +12,10 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::test::status;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 enum class Validity { Yes, No, Error };
 
@@ -61,30 +64,30 @@ const std::string kLongName(10000, 'L');
 
 void hostileNamesWork(const std::string& path)
 {
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
-    ASSERT_EQ(editor.FieldNames, (std::vector<std::string>{"Quote", "Semi", "Long"}));
-    editor.Values = {"it's \"quoted\"; DROP TABLE data; --", "-12", "3.25"};
-    editor.CardModified = true;
-    editor.Sort({{"Long", "Decreasing"}, {"Semi", "Increasing"}});
+    ASSERT_EQ(editor.state().FieldNames, (std::vector<std::string>{"Quote", "Semi", "Long"}));
+    editor.setValues({"it's \"quoted\"; DROP TABLE data; --", "-12", "3.25"});
+    editor.markModified();
+    editor.Sort({{"Long", SortDirection::Decreasing}, {"Semi", SortDirection::Increasing}});
     RawDb db(path);
     EXPECT_EQ(db.column("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" +
                         kLongName + "\" FROM data WHERE id=1"),
               std::vector<std::string>{"it's \"quoted\"; DROP TABLE data; --|-12|3.25"});
     EXPECT_EQ(db.column("SELECT count(*) FROM sqlite_master WHERE type='table'").at(0), "4");
-    EXPECT_EQ(editor.StatusText, "Card 1 of 2");
-    EXPECT_EQ(editor.Values.at(0), "it's \"quoted\"; DROP TABLE data; --");
+    EXPECT_EQ(status(editor), "Card 1 of 2");
+    EXPECT_EQ(editor.values().at(0), "it's \"quoted\"; DROP TABLE data; --");
 }
 
 void invalidUtf8Kept(const std::string& path)
 {
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
-    EXPECT_EQ(editor.Values.at(0), "a\xC3(\xFF\xFE z");
+    EXPECT_EQ(editor.values().at(0), "a\xC3(\xFF\xFE z");
     TempDir out;
     ASSERT_EQ(editor.ExportCards(out.file("e.txt")), orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(out.file("e.txt")), "a\xC3(\xFF\xFE z\t1\t1.5\n");
-    editor.CardModified = true;
+    editor.markModified();
     editor.SaveCard();
     EXPECT_EQ(RawDb(path).column("SELECT hex(field0) FROM data"),
               std::vector<std::string>{"61C328FFFE207A"});
@@ -95,14 +98,13 @@ void invalidUtf8Kept(const std::string& path)
 void otherCardsUntouched(const std::string& path)
 {
     for (int position = 1; position <= 3; ++position) {
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
-        ASSERT_EQ(editor.Values.at(0), "one");
-        editor.CardIndex = position;
-        if (outcome([&] { editor.ShowCard(); }) != "ok")
+        ASSERT_EQ(editor.values().at(0), "one");
+        if (outcome([&] { editor.ShowCardAt(position); }) != "ok")
             continue;
-        editor.Values = {"typed"};
-        editor.CardModified = true;
+        editor.setValues({"typed"});
+        editor.markModified();
         (void)outcome([&] { editor.SaveCard(); });
         (void)outcome([&] { editor.DataCardDelete(); });
         EXPECT_EQ(RawDb(path).column("SELECT count(*) FROM data WHERE field0='one' AND id=1").at(0), "1")
@@ -146,7 +148,7 @@ void linesBeforeDamageKept(const std::string& path)
     ASSERT_GT(readable, 1000u);
     ASSERT_LT(readable, 3000u);
 
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     TempDir out;
     EXPECT_THROW(editor.ExportCards(out.file("e.txt")), std::exception);
@@ -182,18 +184,18 @@ void newCardIsTheInsertedRow(const std::string& path)
         TempDir dir;
         const std::string file = dir.file("x.orvn");
         fs::copy_file(path, file);
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
         if (copy) {
-            editor.Sort({{"Age", "Increasing"}}); // four, five, six; a new card's Age 0 comes first
+            editor.Sort({{"Age", SortDirection::Increasing}}); // four, five, six; a new card's Age 0 comes first
             editor.NavNext();
-            ASSERT_EQ(editor.CardId, 5);
+            ASSERT_EQ(editor.state().CardId, 5);
             editor.DataCardCopy();
         } else {
             editor.DataCardAdd();
-            editor.Values = {"typed", "7"};
+            editor.setValues({"typed", "7"});
         }
-        EXPECT_EQ(editor.CardId, 0);
+        EXPECT_EQ(editor.state().CardId, 0);
         editor.NavNext();
         EXPECT_EQ(card(file, "0"), (std::vector<std::string>{copy ? "five/50" : "typed/7"}));
         EXPECT_EQ(card(file, "4"), (std::vector<std::string>{"four/40"}));
@@ -207,24 +209,25 @@ void newCardIsTheInsertedRow(const std::string& path)
 void noCardWithoutAnId(const std::string& path)
 {
     const auto before = dump(path);
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     EXPECT_THROW(editor.DataCardCopy(), std::runtime_error);
     EXPECT_THROW(editor.DataCardAdd(), std::runtime_error);
     editor.NavNext();
     EXPECT_EQ(dump(path), before);
-    EXPECT_EQ(editor.CardCount, 2);
+    EXPECT_EQ(editor.state().CardCount, 2);
 }
 
 void loadRefusedNaming(const std::string& path, const std::string& column)
 {
     const auto before = dump(path);
-    Editor editor(path);
+    CardFileSession editor(path);
     try {
         editor.Load();
         ADD_FAILURE() << "the card file was loaded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("names the column " + column), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+        const std::string text = orvane::test::describe(e);
+        EXPECT_NE(text.find("names the column " + column), std::string::npos) << text;
     }
     EXPECT_EQ(dump(path), before);
 }
@@ -325,7 +328,9 @@ const ForeignFile kFiles[] = {
          for (int i = 0; i < 150; ++i) {
              std::string name = "F";
              name += std::to_string(i);
-             fields.push_back({name, i % 3 == 0 ? "TEXT" : i % 3 == 1 ? "INTEGER" : "REAL"});
+             fields.push_back({name, i % 3 == 0   ? orvane::FieldType::Text
+                                 : i % 3 == 1 ? orvane::FieldType::Integer
+                                              : orvane::FieldType::Real});
          }
          const std::string path = d.file("x.orvn");
          orvane::createCardFile(path, fields);
@@ -413,13 +418,13 @@ TEST_P(ForeignFiles, ClearOutcomeNeverCrashOrHang)
         bool valid = false;
         const std::string validity = outcome([&] { valid = orvane::isCardFile(path); });
         log << "valid=" << (validity == "ok" ? (valid ? "true" : "false") : validity) << "\n";
-        Editor editor(path);
+        CardFileSession editor(path);
         log << "Load=" << outcome([&] { editor.Load(); }) << "\n";
         log << "Last=" << outcome([&] { editor.NavLast(); }) << "\n";
         log << "First=" << outcome([&] { editor.NavFirst(); }) << "\n";
         log << "reading " << (readBytes(path) == bytes ? "wrote nothing" : "CHANGED THE FILE") << "\n";
         log << "Export=" << outcome([&] { editor.ExportCards(exports.file("e.txt")); }) << "\n";
-        editor.CardModified = true;
+        editor.markModified();
         log << "Save=" << outcome([&] { editor.SaveCard(); }) << "\n";
         log << "Add=" << outcome([&] { editor.DataCardAdd(); }) << "\n";
         log << "Copy=" << outcome([&] { editor.DataCardCopy(); }) << "\n";

@@ -12,7 +12,9 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 // Takes all the free space of the mount but `spare` bytes.
 class Filler {
@@ -46,12 +48,12 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
         GTEST_SKIP() << mount.error();
     const std::string path = makeCardFile(mount.file("cards.orvn"), 5);
     const auto oldState = dump(path);
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     editor.NavNext();
-    editor.Values = {std::string(100000, 'n'), "12", "3.5"};
-    editor.CardModified = true;
-    const auto edits = editor.Values;
+    editor.setValues({std::string(100000, 'n'), "12", "3.5"});
+    editor.markModified();
+    const auto edits = editor.values();
     {
         Filler filler(mount.file("filler"), 0);
         for (const auto& [name, command] :
@@ -61,23 +63,23 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
                  {"Add", [&] { editor.DataCardAdd(); }},
                  {"Copy", [&] { editor.DataCardCopy(); }},
                  {"Delete", [&] { editor.DataCardDelete(); }},
-                 {"Create", [&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", "TEXT"}}); }},
+                 {"Create", [&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}}); }},
              }) {
             SCOPED_TRACE(name);
             const std::string result = outcome(command);
             EXPECT_TRUE(diskFull(result)) << result;
             EXPECT_EQ(integrity(path), "ok");
             EXPECT_EQ(dump(path), oldState);
-            EXPECT_EQ(editor.Values, edits);
-            EXPECT_TRUE(editor.CardModified);
-            EXPECT_EQ(editor.CardCount, 5);
+            EXPECT_EQ(editor.values(), edits);
+            EXPECT_TRUE(editor.state().CardModified);
+            EXPECT_EQ(editor.state().CardCount, 5);
         }
         EXPECT_FALSE(orvane::isCardFile(mount.file("new.orvn")));
     }
     // Room again: the same commands get through, nothing was lost.
     ASSERT_EQ(outcome([&] { editor.SaveCard(); }), "ok");
     ASSERT_EQ(outcome([&] { editor.DataCardAdd(); }), "ok");
-    EXPECT_EQ(editor.CardCount, 6);
+    EXPECT_EQ(editor.state().CardCount, 6);
     RawDb db(path);
     EXPECT_EQ(db.column("SELECT length(field0) FROM data WHERE id=2"),
               std::vector<std::string>{"100000"});
@@ -99,10 +101,10 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         ASSERT_LT(spare, 1u << 20) << "the save never fit";
         fs::remove(path + "-journal");
         writeBytes(path, pristine);
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
-        editor.Values = edits;
-        editor.CardModified = true;
+        editor.setValues(edits);
+        editor.markModified();
         std::string result;
         {
             Filler filler(mount.file("filler"), spare);
@@ -112,7 +114,7 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         SCOPED_TRACE("spare bytes " + std::to_string(spare));
         ASSERT_EQ(integrity(path), "ok");
         if (result == "ok") {
-            EXPECT_FALSE(editor.CardModified);
+            EXPECT_FALSE(editor.state().CardModified);
             RawDb db(path);
             EXPECT_EQ(db.column("SELECT length(field0) || ' ' || field1 FROM data WHERE id=1"),
                       std::vector<std::string>{"200000 7"});
@@ -120,13 +122,13 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         }
         EXPECT_TRUE(diskFull(result)) << result;
         EXPECT_EQ(dump(path), oldState);
-        EXPECT_TRUE(editor.CardModified);
-        EXPECT_EQ(editor.Values, edits);
+        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_EQ(editor.values(), edits);
     }
     std::cout << "[ full     ] free-space levels tried: " << levels << "\n";
 }
 
-std::string exportOutcome(const Editor& editor, const std::string& target)
+std::string exportOutcome(const CardFileSession& editor, const std::string& target)
 {
     return outcome([&] {
         if (editor.ExportCards(target) != orvane::ExportOutcome::Written)
@@ -146,7 +148,7 @@ TEST(FullDisk, ExportToFullTmpfsFailsWithTheWrittenPartLeft)
         db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
                 "INSERT INTO data (field0, field1, field2) SELECT printf('%.1000c', 'a'), i, i FROM n");
     }
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     const auto before = dump(path);
     ASSERT_EQ(exportOutcome(editor, dir.file("whole.txt")), "ok");
@@ -170,7 +172,7 @@ TEST(FullDisk, ExportToDevFullFailsEvenWhenSmall)
     if (::access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "/dev/full is not writable here";
     TempDir dir;
-    Editor editor(makeCardFile(dir.file("cards.orvn"), 1));
+    CardFileSession editor(makeCardFile(dir.file("cards.orvn"), 1));
     editor.Load();
     const std::string result = exportOutcome(editor, "/dev/full");
     EXPECT_NE(result.find("No space left on device"), std::string::npos) << result;

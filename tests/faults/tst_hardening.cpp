@@ -13,7 +13,9 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 int setting(sqlite3* db, int option)
 {
@@ -79,15 +81,15 @@ TEST_F(Hardening, EveryConnectionOfEveryCommandIsHardened)
 {
     const std::string path = dir.file("cards.orvn");
     watch.recording = true;
-    orvane::createCardFile(path, {{"Name", "TEXT"}, {"Age", "INTEGER"}});
+    orvane::createCardFile(path, {{"Name", FieldType::Text}, {"Age", FieldType::Integer}});
     EXPECT_TRUE(orvane::isCardFile(path));
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     editor.DataCardAdd();
-    editor.Values = {"Ann", "34"};
+    editor.setValues({"Ann", "34"});
     editor.DataCardCopy();
     editor.NavFirst();
-    editor.Sort({{"Age", "Decreasing"}});
+    editor.Sort({{"Age", SortDirection::Decreasing}});
     editor.NavLast();
     editor.DataCardDelete();
     editor.Unsort();
@@ -118,10 +120,10 @@ TEST_F(Hardening, HostileSchemaCannotCallUnsafeFunctions)
                 "CREATE TRIGGER spy3 BEFORE DELETE ON data BEGIN SELECT probe(), load_extension('x'); END;");
     }
     const auto before = dump(path);
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
-    editor.Values = {"x", "1", "2"};
-    editor.CardModified = true;
+    editor.setValues({"x", "1", "2"});
+    editor.markModified();
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"SaveCard", [&] { editor.SaveCard(); }},
         {"Add", [&] { editor.DataCardAdd(); }},
@@ -170,16 +172,16 @@ TEST_F(Hardening, SchemaCannotBeWrittenDirectly)
 // same database settings.
 TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
 {
-    const std::vector<orvane::FieldDef> fields = {{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}};
+    const std::vector<orvane::FieldDef> fields = {{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}};
     const std::string viaStore = dir.file("store.orvn");
     orvane::createCardFile(viaStore, fields);
-    Editor editor(viaStore);
+    CardFileSession editor(viaStore);
     editor.Load();
     const std::vector<std::vector<std::string>> cards = {
         {"Ann", "34", "1.5"}, {"O'Brien \"x\"", "-7", "1e300"}, {"", "", ""}};
     for (const auto& values : cards) {
         editor.DataCardAdd();
-        editor.Values = values;
+        editor.setValues(values);
     }
     editor.NavPrev(); // saves the last card, shows the second
     editor.DataCardDelete();

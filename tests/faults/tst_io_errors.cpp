@@ -11,35 +11,37 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 struct EditorCase {
     const char* name;
-    std::function<void(Editor&)> prepare; // runs with the fault off
-    std::function<void(Editor&)> command;
+    std::function<void(CardFileSession&)> prepare; // runs with the fault off
+    std::function<void(CardFileSession&)> command;
     /// States the file may be left in besides the old and the new one,
     /// made from the old file (commands with two commits).
     std::function<void(RawDb&)> between;
 };
 
-void editSecondCard(Editor& editor)
+void editSecondCard(CardFileSession& editor)
 {
     editor.NavNext();
-    editor.Values = {"edited 'O\"Brien'; --", "77", "9.25"};
-    editor.CardModified = true;
+    editor.setValues({"edited 'O\"Brien'; --", "77", "9.25"});
+    editor.markModified();
 }
 
 const EditorCase kEditorCases[] = {
-    {"SaveCard", editSecondCard, [](Editor& e) { e.SaveCard(); }, nullptr},
-    {"SaveCardThroughNext", editSecondCard, [](Editor& e) { e.NavNext(); }, nullptr},
-    {"Add", [](Editor&) {}, [](Editor& e) { e.DataCardAdd(); }, nullptr},
+    {"SaveCard", editSecondCard, [](CardFileSession& e) { e.SaveCard(); }, nullptr},
+    {"SaveCardThroughNext", editSecondCard, [](CardFileSession& e) { e.NavNext(); }, nullptr},
+    {"Add", [](CardFileSession&) {}, [](CardFileSession& e) { e.DataCardAdd(); }, nullptr},
     {"AddSorted",
-     [](Editor& e) { e.Sort({{"Age", "Decreasing"}}); },
-     [](Editor& e) { e.DataCardAdd(); }, nullptr},
-    {"Delete", [](Editor& e) { e.NavNext(); }, [](Editor& e) { e.DataCardDelete(); }, nullptr},
-    {"Copy", [](Editor& e) { e.NavNext(); }, [](Editor& e) { e.DataCardCopy(); }, nullptr},
+     [](CardFileSession& e) { e.Sort({{"Age", SortDirection::Decreasing}}); },
+     [](CardFileSession& e) { e.DataCardAdd(); }, nullptr},
+    {"Delete", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardDelete(); }, nullptr},
+    {"Copy", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardCopy(); }, nullptr},
     // Copy first commits the new card, then saves the pending edits of the source.
-    {"CopyWithPendingEdit", editSecondCard, [](Editor& e) { e.DataCardCopy(); },
+    {"CopyWithPendingEdit", editSecondCard, [](CardFileSession& e) { e.DataCardCopy(); },
      [](RawDb& db) { db.exec("INSERT INTO data DEFAULT VALUES"); }},
 };
 
@@ -60,7 +62,7 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
     const auto fresh = [&] {
         fs::remove(work + "-journal");
         writeBytes(work, pristine);
-        Editor editor(work);
+        CardFileSession editor(work);
         editor.Load();
         testCase.prepare(editor);
         return editor;
@@ -68,7 +70,7 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
 
     writeBytes(work, pristine);
     const std::vector<std::string> oldState = dump(work);
-    Editor reference = fresh();
+    CardFileSession reference = fresh();
     testCase.command(reference);
     const std::vector<std::string> newState = dump(work);
     ASSERT_NE(oldState, newState);
@@ -83,8 +85,8 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
     long points = 0;
     for (long n = 0;; ++n) {
         ASSERT_LT(n, 5000) << "the command never got through";
-        Editor editor = fresh();
-        const Editor before = editor;
+        CardFileSession editor = fresh();
+        const CardFileSession before = editor;
         armFault(n, mode);
         const std::string result = outcome([&] { testCase.command(editor); });
         disarmFault();
@@ -103,11 +105,11 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
         ASSERT_NE(found, allowed.end()) << "the file holds a mix of old and new";
 
         // What the user typed is never lost.
-        EXPECT_EQ(editor.Values, before.Values);
-        EXPECT_EQ(editor.CardModified, before.CardModified);
+        EXPECT_EQ(editor.values(), before.values());
+        EXPECT_EQ(editor.state().CardModified, before.state().CardModified);
         if (state == oldState) {
-            EXPECT_EQ(editor.CardCount, before.CardCount);
-            EXPECT_EQ(editor.CardId, before.CardId);
+            EXPECT_EQ(editor.state().CardCount, before.state().CardCount);
+            EXPECT_EQ(editor.state().CardId, before.state().CardId);
         }
 
         // Nothing is left open: the same command gets through now.
@@ -144,7 +146,7 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
     const FaultMode mode = GetParam();
     TempDir dir;
     const std::vector<orvane::FieldDef> fields = {
-        {"Name", "TEXT"}, {"O'Brien \"x\"; DROP TABLE fields", "INTEGER"}, {"Price", "REAL"}};
+        {"Name", FieldType::Text}, {"O'Brien \"x\"; DROP TABLE fields", FieldType::Integer}, {"Price", FieldType::Real}};
     const std::string reference = dir.file("reference.orvn");
     orvane::createCardFile(reference, fields);
     const auto newState = dump(reference);

@@ -15,7 +15,9 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 constexpr int kCards = 400;
 
@@ -60,14 +62,13 @@ int watchRowChanges(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
     progressPipe = progress;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchRowChanges));
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
     int saves = 0;
     for (long tag = firstTag;; ++tag) {
-        editor.CardIndex = (tag * 7) % editor.CardCount;
-        editor.ShowCard();
-        editor.Values = tagged(tag, 200000);
-        editor.CardModified = true;
+        editor.ShowCardAt((tag * 7) % editor.state().CardCount);
+        editor.setValues(tagged(tag, 200000));
+        editor.markModified();
         if (tag % 5 == 0)
             editor.DataCardCopy(); // saves the source, then a new card takes its texts
         editor.SaveCard();
@@ -164,9 +165,9 @@ TEST(Kill, SigkillDuringSavesLeavesEveryCardOldOrNew)
             EXPECT_NE(cardsTagged(path, interrupted - 1), "0");
             EXPECT_EQ(cardsTagged(path, interrupted), "0");
         }
-        Editor editor(path);
+        CardFileSession editor(path);
         ASSERT_EQ(outcome([&] { editor.Load(); }), "ok");
-        EXPECT_GE(editor.CardCount, kCards);
+        EXPECT_GE(editor.state().CardCount, kCards);
     }
 }
 

@@ -16,7 +16,9 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 // The sqlite3 shell holding a transaction on a file until released.
 class ShellLock {
@@ -86,37 +88,37 @@ struct LockedCommand {
     const char* name;
     bool writes;
     /// Before the lock is taken; the state it makes must survive a failure.
-    std::function<void(Editor&)> prepare;
-    std::function<void(Editor&, const std::string& dir)> run;
+    std::function<void(CardFileSession&)> prepare;
+    std::function<void(CardFileSession&, const std::string& dir)> run;
     const char* afterwards; // a query on the file that must give "1" once run
 };
 
-void edit(Editor& editor, const char* text)
+void edit(CardFileSession& editor, const char* text)
 {
-    editor.Values = {text, "99", "9.5"};
-    editor.CardModified = true;
+    editor.setValues({text, "99", "9.5"});
+    editor.markModified();
 }
 
 const LockedCommand kCommands[] = {
-    {"isCardFile", false, nullptr, [](Editor& e, const std::string&) { orvane::isCardFile(e.path()); },
+    {"isCardFile", false, nullptr, [](CardFileSession&, const std::string& dir) { orvane::isCardFile(dir + "/cards.orvn"); },
      nullptr},
-    {"Load", false, nullptr, [](Editor& e, const std::string&) { e.Load(); }, nullptr},
-    {"Next", false, [](Editor&) {}, [](Editor& e, const std::string&) { e.NavNext(); }, nullptr},
+    {"Load", false, nullptr, [](CardFileSession& e, const std::string&) { e.Load(); }, nullptr},
+    {"Next", false, [](CardFileSession&) {}, [](CardFileSession& e, const std::string&) { e.NavNext(); }, nullptr},
     {"Export", false, nullptr,
-     [](Editor& e, const std::string& dir) { e.ExportCards(dir + "/export.txt"); }, nullptr},
-    {"SaveCard", true, [](Editor& e) { edit(e, "typed for save"); },
-     [](Editor& e, const std::string&) { e.SaveCard(); },
+     [](CardFileSession& e, const std::string& dir) { e.ExportCards(dir + "/export.txt"); }, nullptr},
+    {"SaveCard", true, [](CardFileSession& e) { edit(e, "typed for save"); },
+     [](CardFileSession& e, const std::string&) { e.SaveCard(); },
      "SELECT field0='typed for save' AND field1=99 FROM data WHERE id=1"},
-    {"NextWithEdit", true, [](Editor& e) { e.NavLast(); edit(e, "typed for next"); },
-     [](Editor& e, const std::string&) { e.NavNext(); },
+    {"NextWithEdit", true, [](CardFileSession& e) { e.NavLast(); edit(e, "typed for next"); },
+     [](CardFileSession& e, const std::string&) { e.NavNext(); },
      "SELECT field0='typed for next' FROM data WHERE id=3"},
-    {"Add", true, [](Editor&) {}, [](Editor& e, const std::string&) { e.DataCardAdd(); },
+    {"Add", true, [](CardFileSession&) {}, [](CardFileSession& e, const std::string&) { e.DataCardAdd(); },
      "SELECT count(*)=4 FROM data"},
-    {"Copy", true, [](Editor& e) { e.NavNext(); edit(e, "typed for copy"); },
-     [](Editor& e, const std::string&) { e.DataCardCopy(); e.SaveCard(); },
+    {"Copy", true, [](CardFileSession& e) { e.NavNext(); edit(e, "typed for copy"); },
+     [](CardFileSession& e, const std::string&) { e.DataCardCopy(); e.SaveCard(); },
      "SELECT count(*)=2 FROM data WHERE field0='typed for copy'"},
-    {"Delete", true, [](Editor& e) { e.NavNext(); },
-     [](Editor& e, const std::string&) { e.DataCardDelete(); },
+    {"Delete", true, [](CardFileSession& e) { e.NavNext(); },
+     [](CardFileSession& e, const std::string&) { e.DataCardDelete(); },
      "SELECT count(*)=0 FROM data WHERE id=2"},
 };
 
@@ -128,9 +130,9 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
     TempDir dir;
     const std::string path = makeCardFile(dir.file("cards.orvn"), 3);
     const auto before = dump(path);
-    std::map<std::string, Editor> editors;
+    std::map<std::string, CardFileSession> editors;
     for (const LockedCommand& command : kCommands) {
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
         if (command.prepare)
             command.prepare(editor);
@@ -145,11 +147,11 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
     const ChildOutcome child = runInChild([&] {
         std::ostringstream log;
         for (const LockedCommand& command : kCommands) {
-            Editor& editor = editors.at(command.name);
-            const Editor copy = editor;
+            CardFileSession& editor = editors.at(command.name);
+            const CardFileSession copy = editor;
             const std::string result = outcome([&] { command.run(editor, dir.path()); });
-            const bool kept = editor.Values == copy.Values && editor.CardModified == copy.CardModified &&
-                              editor.CardCount == copy.CardCount && editor.CardId == copy.CardId;
+            const bool kept = editor.values() == copy.values() && editor.state().CardModified == copy.state().CardModified &&
+                              editor.state().CardCount == copy.state().CardCount && editor.state().CardId == copy.state().CardId;
             log << command.name << "=" << result << (result == "ok" || kept || !command.prepare ? "" : " [state lost]")
                 << "\n";
         }
@@ -175,7 +177,7 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
     EXPECT_EQ(dump(path), before) << "the failed commands changed the file";
     for (const LockedCommand& command : kCommands) {
         SCOPED_TRACE(command.name);
-        Editor& editor = editors.at(command.name);
+        CardFileSession& editor = editors.at(command.name);
         EXPECT_EQ(outcome([&] { command.run(editor, dir.path()); }), "ok");
         if (command.afterwards) {
             EXPECT_EQ(RawDb(path).column(command.afterwards), std::vector<std::string>{"1"});

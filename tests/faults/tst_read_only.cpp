@@ -7,7 +7,10 @@
 namespace faults {
 namespace {
 
-using orvane::Editor;
+using orvane::CardFileSession;
+using orvane::test::status;
+using orvane::FieldType;
+using orvane::SortDirection;
 
 TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
 {
@@ -20,18 +23,18 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
         GTEST_SKIP() << mount.error();
 
     EXPECT_TRUE(orvane::isCardFile(path));
-    Editor editor(path);
+    CardFileSession editor(path);
     ASSERT_EQ(outcome([&] { editor.Load(); }), "ok");
     EXPECT_EQ(outcome([&] { editor.NavLast(); }), "ok");
-    EXPECT_EQ(editor.StatusText, "Card 3 of 3");
+    EXPECT_EQ(status(editor), "Card 3 of 3");
     TempDir elsewhere;
     EXPECT_EQ(editor.ExportCards(elsewhere.file("out.txt")), orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(elsewhere.file("out.txt")), "text 1\t1\t1.5\ntext 2\t2\t2.5\ntext 3\t3\t3.5\n");
     EXPECT_EQ(editor.ExportCards(mount.file("out.txt")), orvane::ExportOutcome::CannotOpen);
 
-    editor.Values = {"changed", "5", "6"};
-    editor.CardModified = true;
-    const Editor edited = editor;
+    editor.setValues({"changed", "5", "6"});
+    editor.markModified();
+    const CardFileSession edited = editor;
     const std::pair<const char*, std::function<void()>> writers[] = {
         {"SaveCard", [&] { editor.SaveCard(); }},
         {"Prev", [&] { editor.NavPrev(); }},
@@ -42,13 +45,13 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
     for (const auto& [name, command] : writers) {
         SCOPED_TRACE(name);
         EXPECT_EQ(outcome(command), "error: attempt to write a readonly database");
-        EXPECT_EQ(editor.Values, edited.Values);
-        EXPECT_TRUE(editor.CardModified);
-        EXPECT_EQ(editor.CardCount, 3);
-        EXPECT_EQ(editor.CardId, edited.CardId);
+        EXPECT_EQ(editor.values(), edited.values());
+        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_EQ(editor.state().CardCount, 3);
+        EXPECT_EQ(editor.state().CardId, edited.state().CardId);
     }
     const std::string result =
-        outcome([&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", "TEXT"}}); });
+        outcome([&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}}); });
     EXPECT_NE(result, "ok");
     EXPECT_FALSE(fs::exists(mount.file("new.orvn")));
     EXPECT_EQ(dump(path), before);

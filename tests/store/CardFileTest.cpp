@@ -18,7 +18,7 @@ using CreateCardFile = CardFileFixture;
 
 TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 {
-    makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}});
+    makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}});
 
     EXPECT_EQ(quotedRows(path, "SELECT quote(id), quote(name), quote(fieldname), quote(fieldtype) "
                                "FROM fields ORDER BY id"),
@@ -37,7 +37,7 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
                   "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT)",
                   "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
                   "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0)"}));
-    EXPECT_EQ(dataTableStatement({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}}),
+    EXPECT_EQ(dataTableStatement({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}}),
               "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
               "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0);");
 
@@ -50,10 +50,11 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 TEST_F(CreateCardFile, StoresAnyFieldNameExactly)
 {
     const std::vector<FieldDef> fields = {
-        {"O'Brien", "TEXT"},           {"say \"hi\"", "INTEGER"}, {"a; DROP TABLE data; --", "REAL"},
-        {"Name", "TEXT"},              {"Name", "TEXT"},          {"name", "INTEGER"},
-        {"Zoë ⌘", "TEXT"},
+        {"O'Brien", FieldType::Text},           {"say \"hi\"", FieldType::Integer}, {"a; DROP TABLE data; --", FieldType::Real},
+        {"Name", FieldType::Text},              {"Name", FieldType::Text},          {"name", FieldType::Integer},
+        {"Zoë ⌘", FieldType::Text},
     };
+    const char* const typeTexts[] = {"TEXT", "INTEGER", "REAL", "TEXT", "TEXT", "INTEGER", "TEXT"};
     makeCardFile(fields);
 
     SQLite::Database db(path, SQLite::OPEN_READONLY);
@@ -62,27 +63,34 @@ TEST_F(CreateCardFile, StoresAnyFieldNameExactly)
         ASSERT_TRUE(rows.executeStep()) << "row " << i;
         EXPECT_EQ(rows.getColumn(0).getString(), "field" + std::to_string(i));
         EXPECT_EQ(rows.getColumn(1).getString(), fields[i].name);
-        EXPECT_EQ(rows.getColumn(2).getString(), fields[i].type);
+        EXPECT_EQ(rows.getColumn(2).getString(), typeTexts[i]);
     }
     EXPECT_FALSE(rows.executeStep());
     EXPECT_TRUE(db.tableExists("data"));
 }
 
-TEST_F(CreateCardFile, TypeTextsOtherThanExactRealAndIntegerMakeTextColumns)
+TEST(FieldTypes, StoredTypeTextsAreReadUpperCasedAndAnythingElseIsText)
 {
-    EXPECT_EQ(dataTableStatement({{"a", "real"}, {"b", "Integer"}, {"c", "DATE"}}),
-              "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-              "field0 TEXT DEFAULT \"\",field1 TEXT DEFAULT \"\",field2 TEXT DEFAULT \"\");");
+    const struct {
+        const char* stored;
+        FieldType type;
+    } cases[] = {
+        {"REAL", FieldType::Real},    {"real", FieldType::Real},       {"Integer", FieldType::Integer},
+        {"INTEGER", FieldType::Integer}, {"TEXT", FieldType::Text},    {"DATE", FieldType::Text},
+        {"", FieldType::Text},        {" REAL", FieldType::Text},      {"INT", FieldType::Text},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldTypeFromText(c.stored), c.type) << '"' << c.stored << '"';
 }
 
 TEST_F(CreateCardFile, OnAnExistingCardFileFailsAndChangesNothing)
 {
-    makeCardFile({{"Name", "TEXT"}});
+    makeCardFile({{"Name", FieldType::Text}});
     exec("INSERT INTO data (field0) VALUES ('kept')");
     const std::string before = readBytes(path);
 
     try {
-        createCardFile(path, {{"Other", "INTEGER"}});
+        createCardFile(path, {{"Other", FieldType::Integer}});
         FAIL() << "creating over a card file succeeded";
     } catch (const SQLite::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("layout"), std::string::npos) << e.what();
@@ -95,7 +103,7 @@ TEST_F(CreateCardFile, KeepsTheFirstCommitWhenTheDataTableCannotBeMade)
     // A data table that is already there: layout and fields get committed,
     // the second commit (field rows and data) is rolled back.
     exec("CREATE TABLE data (x); INSERT INTO data VALUES ('theirs')");
-    EXPECT_THROW(createCardFile(path, {{"Name", "TEXT"}}), SQLite::Exception);
+    EXPECT_THROW(createCardFile(path, {{"Name", FieldType::Text}}), SQLite::Exception);
 
     EXPECT_EQ(quotedRows(path, "SELECT name FROM sqlite_master WHERE type='table' "
                                "AND name IN ('layout','fields','data') ORDER BY name"),
@@ -109,7 +117,7 @@ TEST_F(CreateCardFile, KeepsTheFirstCommitWhenTheDataTableCannotBeMade)
 TEST_F(CreateCardFile, AFailedSecondCommitLeavesAFileThatIsNoCardFile)
 {
     exec("CREATE TABLE other (x); CREATE VIEW data AS SELECT x FROM other");
-    EXPECT_THROW(createCardFile(path, {{"Name", "TEXT"}}), SQLite::Exception);
+    EXPECT_THROW(createCardFile(path, {{"Name", FieldType::Text}}), SQLite::Exception);
 
     EXPECT_EQ(quotedRows(path, "SELECT COUNT(*) FROM fields"), std::vector<std::string>{"0"});
     EXPECT_FALSE(isCardFile(path));
@@ -119,16 +127,16 @@ TEST_F(CreateCardFile, AddsTheTablesBesideOthersAndToEmptyFiles)
 {
     const std::string zeroLength = dir.file("empty.orvn");
     writeBytes(zeroLength, "");
-    createCardFile(zeroLength, {{"Name", "TEXT"}});
+    createCardFile(zeroLength, {{"Name", FieldType::Text}});
     EXPECT_TRUE(isCardFile(zeroLength));
 
     exec("CREATE TABLE notes (x); INSERT INTO notes VALUES (1)");
-    makeCardFile({{"Name", "TEXT"}});
+    makeCardFile({{"Name", FieldType::Text}});
     EXPECT_TRUE(isCardFile(path));
     EXPECT_EQ(quotedRows(path, "SELECT x FROM notes"), std::vector<std::string>{"1"});
 
     const std::string noExtension = dir.file("plain");
-    createCardFile(noExtension, {{"Name", "TEXT"}});
+    createCardFile(noExtension, {{"Name", FieldType::Text}});
     EXPECT_TRUE(isCardFile(noExtension));
     EXPECT_FALSE(fs::exists(noExtension + ".orvn"));
 }
@@ -137,7 +145,7 @@ TEST_F(CreateCardFile, OnATextFileFailsAndChangesNothing)
 {
     const std::string text = "This is not a database, just some words.\n";
     writeBytes(path, text);
-    EXPECT_THROW(createCardFile(path, {{"Name", "TEXT"}}), SQLite::Exception);
+    EXPECT_THROW(createCardFile(path, {{"Name", FieldType::Text}}), SQLite::Exception);
     EXPECT_EQ(readBytes(path), text);
 }
 
@@ -152,7 +160,7 @@ struct ValidityCase {
 TEST(CardFileValidity, CountsExactlyTheThreeTables)
 {
     const ValidityCase cases[] = {
-        {"made by createCardFile", [](const std::string& p) { createCardFile(p, {{"Name", "TEXT"}}); },
+        {"made by createCardFile", [](const std::string& p) { createCardFile(p, {{"Name", FieldType::Text}}); },
          Verdict::CardFile},
         {"three tables of any shape",
          [](const std::string& p) { execSql(p, "CREATE TABLE layout (q); CREATE TABLE fields (r); "

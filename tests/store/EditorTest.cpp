@@ -1,8 +1,10 @@
 // The editor state and its commands, on real card files.
 
 #include "CardFileFixture.h"
+#include "support/Describe.h"
+#include "support/SessionText.h"
 
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -22,21 +24,20 @@ using Ids = std::vector<std::int64_t>;
 
 class EditorTest : public CardFileFixture {
 protected:
-    Editor open()
+    CardFileSession open()
     {
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
         return editor;
     }
 
     /// The ids in the editor's current order, found by showing each position.
-    static Ids idsInOrder(Editor& editor)
+    static Ids idsInOrder(CardFileSession& editor)
     {
         Ids ids;
-        for (std::int64_t i = 0; i < editor.CardCount; ++i) {
-            editor.CardIndex = i;
-            editor.ShowCard();
-            ids.push_back(editor.CardId);
+        for (std::int64_t i = 0; i < editor.state().CardCount; ++i) {
+            editor.ShowCardAt(i);
+            ids.push_back(editor.state().CardId);
         }
         return ids;
     }
@@ -45,23 +46,23 @@ protected:
 /// Name (TEXT), Age (INTEGER), Price (REAL).
 class ThreeFields : public EditorTest {
 protected:
-    void SetUp() override { makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"Price", "REAL"}}); }
+    void SetUp() override { makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}}); }
 };
 
 // ---------------------------------------------------------------- loading
 
 TEST_F(ThreeFields, LoadsACardFileWithNoCards)
 {
-    Editor editor = open();
-    EXPECT_EQ(editor.FieldNames, (Strings{"Name", "Age", "Price"}));
-    EXPECT_EQ(editor.ColumnNames, (Strings{"field0", "field1", "field2"}));
-    EXPECT_EQ(editor.ColumnTypes, (Strings{"TEXT", "INTEGER", "REAL"}));
-    EXPECT_EQ(editor.CardCount, 0);
-    EXPECT_EQ(editor.CardIndex, 0);
-    EXPECT_EQ(editor.CardId, 0);
-    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
-    EXPECT_EQ(editor.StatusText, "Card 0 of 0");
-    EXPECT_FALSE(editor.CardModified);
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.state().FieldNames, (Strings{"Name", "Age", "Price"}));
+    EXPECT_EQ(editor.state().ColumnNames, (Strings{"field0", "field1", "field2"}));
+    EXPECT_EQ(editor.state().ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
+    EXPECT_EQ(editor.state().CardCount, 0);
+    EXPECT_EQ(editor.state().CardIndex, 0);
+    EXPECT_EQ(editor.state().CardId, 0);
+    EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
+    EXPECT_EQ(status(editor), "Card 0 of 0");
+    EXPECT_FALSE(editor.state().CardModified);
     EXPECT_FALSE(editor.IsSorted());
 }
 
@@ -69,11 +70,11 @@ TEST_F(ThreeFields, LoadShowsTheCardWithTheSmallestId)
 {
     exec("INSERT INTO data (id, field0, field1, field2) VALUES "
          "(7,'g',7,7.5),(3,'c',3,0.25),(9,'i',9,9.0),(4,'d',4,4.0),(12,'l',12,12.0)");
-    Editor editor = open();
-    EXPECT_EQ(editor.CardCount, 5);
-    EXPECT_EQ(editor.CardId, 3);
-    EXPECT_EQ(editor.Values, (Strings{"c", "3", "0.25"}));
-    EXPECT_EQ(editor.StatusText, "Card 1 of 5");
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.state().CardCount, 5);
+    EXPECT_EQ(editor.state().CardId, 3);
+    EXPECT_EQ(editor.values(), (Strings{"c", "3", "0.25"}));
+    EXPECT_EQ(status(editor), "Card 1 of 5");
 }
 
 TEST_F(EditorTest, LoadsAnEmptyFieldsTable)
@@ -81,12 +82,12 @@ TEST_F(EditorTest, LoadsAnEmptyFieldsTable)
     exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
          "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
-    Editor editor = open();
-    EXPECT_TRUE(editor.FieldNames.empty());
-    EXPECT_TRUE(editor.Values.empty());
-    EXPECT_EQ(editor.CardCount, 2);
-    EXPECT_EQ(editor.CardId, 1);
-    EXPECT_EQ(editor.StatusText, "Card 1 of 2");
+    CardFileSession editor = open();
+    EXPECT_TRUE(editor.state().FieldNames.empty());
+    EXPECT_TRUE(editor.values().empty());
+    EXPECT_EQ(editor.state().CardCount, 2);
+    EXPECT_EQ(editor.state().CardId, 1);
+    EXPECT_EQ(status(editor), "Card 1 of 2");
 }
 
 TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
@@ -97,23 +98,23 @@ TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
          "('field0','T','text'),('field1','I','integer'),('field2','R','real'); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 text, field1 integer, field2 real); "
          "INSERT INTO data VALUES (1, 'x', 5, 0.5)");
-    Editor editor = open();
-    EXPECT_EQ(editor.ColumnTypes, (Strings{"TEXT", "INTEGER", "REAL"}));
-    EXPECT_EQ(editor.Values, (Strings{"x", "5", "0.5"}));
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.state().ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
+    EXPECT_EQ(editor.values(), (Strings{"x", "5", "0.5"}));
 
-    editor.Values = {"07", "7.9", "2.50"};
-    editor.CardModified = true;
+    editor.setValues({"07", "7.9", "2.50"});
+    editor.markModified();
     editor.SaveCard();
     EXPECT_EQ(quotedCard(path, 1), "'07', 7, 2.5");
 }
 
 TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
 {
-    makeCardFile({{"Name", "TEXT"}, {"Name", "INTEGER"}});
+    makeCardFile({{"Name", FieldType::Text}, {"Name", FieldType::Integer}});
     exec("INSERT INTO data (field0, field1) VALUES ('a', 1)");
-    Editor editor = open();
-    EXPECT_EQ(editor.FieldNames, (Strings{"Name", "Name"}));
-    EXPECT_EQ(editor.Values, (Strings{"a", "1"}));
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.state().FieldNames, (Strings{"Name", "Name"}));
+    EXPECT_EQ(editor.values(), (Strings{"a", "1"}));
 }
 
 TEST_F(EditorTest, AColumnMissingFromDataFailsOnlyOnceThereIsACard)
@@ -155,33 +156,30 @@ TEST_F(ThreeFields, ShowCardClampsThePositionAndNamesTheCard)
         {4, 4, 9, "nine", "Card 5 of 5"},
         {5, 4, 9, "nine", "Card 5 of 5"},
     };
-    Editor editor = open();
+    CardFileSession editor = open();
     for (const auto& c : cases) {
         SCOPED_TRACE("CardIndex " + std::to_string(c.index));
-        editor.CardIndex = c.index;
-        editor.ShowCard();
-        EXPECT_EQ(editor.CardIndex, c.shownIndex);
-        EXPECT_EQ(editor.CardId, c.id);
-        EXPECT_EQ(editor.Values.at(0), c.name);
-        EXPECT_EQ(editor.StatusText, c.status);
+        editor.ShowCardAt(c.index);
+        EXPECT_EQ(editor.state().CardIndex, c.shownIndex);
+        EXPECT_EQ(editor.state().CardId, c.id);
+        EXPECT_EQ(editor.values().at(0), c.name);
+        EXPECT_EQ(status(editor), c.status);
     }
 }
 
 TEST_F(ThreeFields, ShowCardWithNoCardsChangesNothingOnScreen)
 {
-    Editor editor = open();
-    editor.Values = {"typed", "1", "2"};
-    editor.StatusText = "as before";
-    editor.CardModified = true;
-    editor.CardIndex = 3;
+    CardFileSession editor = open();
+    editor.setValues({"typed", "1", "2"});
+    const std::string before = status(editor);
+    editor.markModified();
+    editor.ShowCardAt(3);
 
-    editor.ShowCard();
-
-    EXPECT_EQ(editor.CardIndex, -1);
-    EXPECT_EQ(editor.CardId, 0);
-    EXPECT_EQ(editor.Values, (Strings{"typed", "1", "2"}));
-    EXPECT_EQ(editor.StatusText, "as before");
-    EXPECT_TRUE(editor.CardModified); // nothing could be saved
+    EXPECT_EQ(editor.state().CardIndex, -1);
+    EXPECT_EQ(editor.state().CardId, 0);
+    EXPECT_EQ(editor.values(), (Strings{"typed", "1", "2"}));
+    EXPECT_EQ(status(editor), before);
+    EXPECT_TRUE(editor.state().CardModified); // nothing could be saved
     EXPECT_TRUE(cardIds(path).empty());
 }
 
@@ -200,11 +198,10 @@ TEST_F(ThreeFields, ShowCardWritesTheValueTexts)
         {"Zoë", "-9223372036854775808", "-1.25E300"},
         {"", "0", "0"},
     };
-    Editor editor = open();
+    CardFileSession editor = open();
     for (std::int64_t i = 0; i < 5; ++i) {
-        editor.CardIndex = i;
-        editor.ShowCard();
-        EXPECT_EQ(editor.Values, expected[i]) << "card " << i + 1;
+        editor.ShowCardAt(i);
+        EXPECT_EQ(editor.values(), expected[i]) << "card " << i + 1;
     }
 }
 
@@ -226,14 +223,14 @@ TEST_F(ThreeFields, SaveCardWritesEveryFieldByItsType)
         {{"wide", "3000000000", "123456789012345678"}, "'wide', 3000000000, 1.23456789012346e+17"},
     };
     exec("INSERT INTO data (field0, field1, field2) VALUES ('first', 1, 1.0), ('second', 2, 2.0)");
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.NavLast();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        editor.Values = c.values;
-        editor.CardModified = true;
+        editor.setValues(c.values);
+        editor.markModified();
         editor.SaveCard();
-        EXPECT_FALSE(editor.CardModified);
+        EXPECT_FALSE(editor.state().CardModified);
         EXPECT_EQ(quotedCard(path, 2), c.stored);
         EXPECT_EQ(quotedCard(path, 1), "'first', 1, 1.0");
     }
@@ -243,7 +240,7 @@ class FiveFields : public EditorTest {
 protected:
     void SetUp() override
     {
-        makeCardFile({{"A", "TEXT"}, {"B", "REAL"}, {"C", "INTEGER"}, {"D", "TEXT"}, {"E", "REAL"}});
+        makeCardFile({{"A", FieldType::Text}, {"B", FieldType::Real}, {"C", FieldType::Integer}, {"D", FieldType::Text}, {"E", FieldType::Real}});
         exec("INSERT INTO data (field0, field1, field2, field3, field4) VALUES ('a', 1.5, 2, 'd', 2.5), "
              "('next', 0.0, 0, '', 0.0)");
     }
@@ -266,10 +263,10 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec(c.setup);
-        Editor editor = open();
+        CardFileSession editor = open();
         const Strings edited = {"A2", "9.5", c.third, "D2", "8.5"};
-        editor.Values = edited;
-        editor.CardModified = true;
+        editor.setValues(edited);
+        editor.markModified();
 
         try {
             editor.NavNext();
@@ -281,17 +278,17 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         }
 
         EXPECT_EQ(allCards(path), before);
-        EXPECT_EQ(editor.Values, edited);
-        EXPECT_TRUE(editor.CardModified);
-        EXPECT_EQ(editor.CardId, 1);
-        EXPECT_EQ(editor.StatusText, "Card 1 of 2");
+        EXPECT_EQ(editor.values(), edited);
+        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_EQ(editor.state().CardId, 1);
+        EXPECT_EQ(status(editor), "Card 1 of 2");
 
         // Once the cause is gone the next attempt saves the whole card.
         exec("DROP TRIGGER IF EXISTS refuse");
-        editor.Values[2] = "7";
+        edit(editor, 2, "7");
         editor.NavNext();
         EXPECT_EQ(quotedCard(path, 1), "'A2', 9.5, 7, 'D2', 8.5");
-        EXPECT_EQ(editor.CardId, 2);
+        EXPECT_EQ(editor.state().CardId, 2);
         exec("UPDATE data SET field0='a', field1=1.5, field2=2, field3='d', field4=2.5 WHERE id=1");
     }
 }
@@ -299,9 +296,9 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
 TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
 {
     exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), ('b', 2, 2.0)");
-    Editor editor = open();
-    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
-    editor.CardModified = true; // entering and leaving the grid
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
+    editor.markModified(); // entering and leaving the grid
     editor.NavNext();
     EXPECT_EQ(quotedCard(path, 1), "'', 0, 0.0");
     EXPECT_EQ(quotedCard(path, 2), "'b', 2, 2.0");
@@ -310,8 +307,8 @@ TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
 TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
 {
     exec("INSERT INTO data (field0, field1, field2) VALUES ('a', 1, 1.0), ('b', 2, 2.0)");
-    Editor editor = open();
-    editor.Values = {"changed", "9", "9"};
+    CardFileSession editor = open();
+    editor.setValues({"changed", "9", "9"});
     editor.NavNext();
     editor.SaveCard();
     EXPECT_EQ(quotedCard(path, 1), "'a', 1, 1.0");
@@ -319,11 +316,11 @@ TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
 
 TEST_F(ThreeFields, SaveCardWithNoCardsWritesNothingAndKeepsTheFlag)
 {
-    Editor editor = open();
-    editor.Values = {"typed", "1", "2"};
-    editor.CardModified = true;
+    CardFileSession editor = open();
+    editor.setValues({"typed", "1", "2"});
+    editor.markModified();
     editor.SaveCard();
-    EXPECT_TRUE(editor.CardModified);
+    EXPECT_TRUE(editor.state().CardModified);
     EXPECT_TRUE(cardIds(path).empty());
 }
 
@@ -332,32 +329,32 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
     // 3000000000 and 3000000000 - 2^32 agree in their low 32 bits.
     exec("INSERT INTO data (id, field0, field1, field2) VALUES "
          "(-1294967296, 'wrapped', 1, 1.0), (5, 'five', 5, 5.0), (3000000000, 'big', 3, 3.0)");
-    Editor editor = open();
-    EXPECT_EQ(editor.CardId, -1294967296);
+    CardFileSession editor = open();
+    EXPECT_EQ(editor.state().CardId, -1294967296);
 
     editor.NavLast();
-    ASSERT_EQ(editor.CardId, 3000000000);
-    EXPECT_EQ(editor.Values, (Strings{"big", "3", "3"}));
-    editor.Values = {"edited", "33", "3.5"};
-    editor.CardModified = true;
+    ASSERT_EQ(editor.state().CardId, 3000000000);
+    EXPECT_EQ(editor.values(), (Strings{"big", "3", "3"}));
+    editor.setValues({"edited", "33", "3.5"});
+    editor.markModified();
     editor.NavFirst();
     EXPECT_EQ(quotedCard(path, 3000000000), "'edited', 33, 3.5");
     EXPECT_EQ(quotedCard(path, -1294967296), "'wrapped', 1, 1.0");
     EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
 
     // A negative id is a real card too: its edits are saved, not dropped.
-    editor.Values = {"negative", "-1", "-1.5"};
-    editor.CardModified = true;
+    editor.setValues({"negative", "-1", "-1.5"});
+    editor.markModified();
     editor.NavNext();
-    EXPECT_FALSE(editor.CardModified);
+    EXPECT_FALSE(editor.state().CardModified);
     EXPECT_EQ(quotedCard(path, -1294967296), "'negative', -1, -1.5");
     EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
 
     editor.NavLast();
     editor.DataCardDelete();
     EXPECT_EQ(cardIds(path), (Ids{-1294967296, 5}));
-    EXPECT_EQ(editor.CardId, 5);
-    EXPECT_EQ(editor.StatusText, "Card 2 of 2");
+    EXPECT_EQ(editor.state().CardId, 5);
+    EXPECT_EQ(status(editor), "Card 2 of 2");
 }
 
 TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
@@ -367,13 +364,13 @@ TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
          "INSERT INTO fields VALUES (1, 'field0', 'Name', 'TEXT');"
          "CREATE TABLE data (id INTEGER, field0 TEXT);"
          "INSERT INTO data VALUES (1, 'first'), (1, 'twin'), (2, 'other');");
-    Editor editor = open();
-    ASSERT_EQ(editor.CardId, 1);
-    editor.Values = {"edited"};
-    editor.CardModified = true;
+    CardFileSession editor = open();
+    ASSERT_EQ(editor.state().CardId, 1);
+    editor.setValues({"edited"});
+    editor.markModified();
     EXPECT_THROW(editor.NavNext(), std::runtime_error);
-    EXPECT_TRUE(editor.CardModified);
-    EXPECT_EQ(editor.Values, (Strings{"edited"}));
+    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_EQ(editor.values(), (Strings{"edited"}));
 
     EXPECT_THROW(editor.DataCardDelete(), std::runtime_error);
     SQLite::Database db(path);
@@ -412,16 +409,16 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
         fs::copy_file(path, file);
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
-        ASSERT_EQ(editor.Values, (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
+        ASSERT_EQ(editor.values(), (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
         for (const auto& [field, text] : c.edits)
-            editor.Values[field] = text;
-        editor.CardModified = true;
+            edit(editor, field, text);
+        editor.markModified();
 
         editor.NavNext();
 
-        EXPECT_FALSE(editor.CardModified);
+        EXPECT_FALSE(editor.state().CardModified);
         std::vector<std::string> row;
         SQLite::Database db(file);
         SQLite::Statement query(db, stored);
@@ -440,7 +437,7 @@ TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
          "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','Name','TEXT'),('field1','High','REAL'); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL); "
          "INSERT INTO data (field0, field1) VALUES (CAST(x'41FF42' AS TEXT), -9e999)");
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.DataCardCopy();
     editor.NavFirst();
     EXPECT_EQ(quotedRows(path, "SELECT hex(field0) || ' ' || (field1 = -9e999) FROM data ORDER BY id"),
@@ -449,7 +446,7 @@ TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
 
 // ---------------------------------------------------------------- navigation
 
-using Command = void (Editor::*)();
+using Command = void (CardFileSession::*)();
 
 TEST_F(ThreeFields, NavigationStaysWithinTheCards)
 {
@@ -461,57 +458,56 @@ TEST_F(ThreeFields, NavigationStaysWithinTheCards)
         Command command;
         std::int64_t to;
     } cases[] = {
-        {"First", 3, &Editor::NavFirst, 0}, {"Last", 3, &Editor::NavLast, 9},
-        {"Next", 3, &Editor::NavNext, 4},   {"Prev", 3, &Editor::NavPrev, 2},
-        {"Prev at first", 0, &Editor::NavPrev, 0}, {"Next at last", 9, &Editor::NavNext, 9},
+        {"First", 3, &CardFileSession::NavFirst, 0}, {"Last", 3, &CardFileSession::NavLast, 9},
+        {"Next", 3, &CardFileSession::NavNext, 4},   {"Prev", 3, &CardFileSession::NavPrev, 2},
+        {"Prev at first", 0, &CardFileSession::NavPrev, 0}, {"Next at last", 9, &CardFileSession::NavNext, 9},
     };
-    Editor editor = open();
+    CardFileSession editor = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.CardIndex = c.from;
-        editor.ShowCard();
+        editor.ShowCardAt(c.from);
         (editor.*c.command)();
-        EXPECT_EQ(editor.CardIndex, c.to);
-        EXPECT_EQ(editor.CardId, c.to + 1);
-        EXPECT_EQ(editor.StatusText, "Card " + std::to_string(c.to + 1) + " of 10");
+        EXPECT_EQ(editor.state().CardIndex, c.to);
+        EXPECT_EQ(editor.state().CardId, c.to + 1);
+        EXPECT_EQ(status(editor), "Card " + std::to_string(c.to + 1) + " of 10");
     }
 
     // Staying on the last card still saves it and reads it back.
-    editor.Values[0] = "saved";
-    editor.CardModified = true;
+    edit(editor, 0, "saved");
+    editor.markModified();
     editor.NavNext();
     EXPECT_EQ(quotedCard(path, 10), "'saved', 0, 0.0");
-    EXPECT_FALSE(editor.CardModified);
+    EXPECT_FALSE(editor.state().CardModified);
 }
 
 TEST_F(ThreeFields, NavigationWithOneCardOrNone)
 {
-    const Command commands[] = {&Editor::NavFirst, &Editor::NavPrev, &Editor::NavNext, &Editor::NavLast};
+    const Command commands[] = {&CardFileSession::NavFirst, &CardFileSession::NavPrev, &CardFileSession::NavNext, &CardFileSession::NavLast};
     {
-        Editor empty = open();
+        CardFileSession empty = open();
         for (const Command command : commands) {
             (empty.*command)();
-            EXPECT_EQ(empty.CardIndex, -1);
-            EXPECT_EQ(empty.StatusText, "Card 0 of 0");
+            EXPECT_EQ(empty.state().CardIndex, -1);
+            EXPECT_EQ(status(empty), "Card 0 of 0");
         }
         EXPECT_FALSE(empty.CanPick());
         empty.NavPick(1);
-        EXPECT_EQ(empty.CardIndex, -1);
+        EXPECT_EQ(empty.state().CardIndex, -1);
     }
 
     exec("INSERT INTO data (field0) VALUES ('only')");
-    Editor one = open();
+    CardFileSession one = open();
     for (const Command command : commands) {
         (one.*command)();
-        EXPECT_EQ(one.CardIndex, 0);
-        EXPECT_EQ(one.StatusText, "Card 1 of 1");
+        EXPECT_EQ(one.state().CardIndex, 0);
+        EXPECT_EQ(status(one), "Card 1 of 1");
     }
     // Pick does nothing at all with one card, not even save.
     EXPECT_FALSE(one.CanPick());
-    one.Values[0] = "pending";
-    one.CardModified = true;
+    edit(one, 0, "pending");
+    one.markModified();
     one.NavPick(1);
-    EXPECT_TRUE(one.CardModified);
+    EXPECT_TRUE(one.state().CardModified);
     EXPECT_EQ(quotedCard(path, 1), "'only', 0, 0.0");
 }
 
@@ -519,9 +515,8 @@ TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
 {
     for (int i = 1; i <= 12; ++i)
         exec("INSERT INTO data (field0) VALUES ('c" + std::to_string(i) + "')");
-    Editor editor = open();
+    CardFileSession editor = open();
     ASSERT_TRUE(editor.CanPick());
-    EXPECT_EQ(editor.PickPrompt(), "Choose a number from 1 to 12");
 
     const struct {
         std::optional<std::int64_t> number;
@@ -530,20 +525,20 @@ TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number ? std::to_string(*c.number) : "cancelled");
         editor.NavPick(c.number);
-        EXPECT_EQ(editor.CardIndex, c.index);
-        EXPECT_EQ(editor.StatusText, "Card " + std::to_string(c.index + 1) + " of 12");
+        EXPECT_EQ(editor.state().CardIndex, c.index);
+        EXPECT_EQ(status(editor), "Card " + std::to_string(c.index + 1) + " of 12");
     }
 
     // Cancel keeps the position but saves pending edits and reloads the card.
     editor.NavPick(7);
-    editor.Values = {"unsaved", "1", "1"};
+    editor.setValues({"unsaved", "1", "1"});
     editor.NavPick(std::nullopt);
-    EXPECT_EQ(editor.Values, (Strings{"c7", "0", "0"}));
-    editor.Values = {"saved", "1", "1"};
-    editor.CardModified = true;
+    EXPECT_EQ(editor.values(), (Strings{"c7", "0", "0"}));
+    editor.setValues({"saved", "1", "1"});
+    editor.markModified();
     editor.NavPick(std::nullopt);
-    EXPECT_EQ(editor.CardIndex, 6);
-    EXPECT_EQ(editor.Values, (Strings{"saved", "1", "1"}));
+    EXPECT_EQ(editor.state().CardIndex, 6);
+    EXPECT_EQ(editor.values(), (Strings{"saved", "1", "1"}));
     EXPECT_EQ(quotedCard(path, 7), "'saved', 1, 1.0");
 }
 
@@ -576,62 +571,62 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
         fs::copy_file(path, file);
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
         editor.NavNext();
         execSql(file, c.elsewhere);
         const Strings before = allCards(file);
         const Strings edited = {"b2", "22", "2.25"};
-        editor.Values = edited;
-        editor.CardModified = true;
+        editor.setValues(edited);
+        editor.markModified();
 
         try {
             editor.NavNext();
             ADD_FAILURE() << "the save was reported as done";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(describe(e), c.message);
         }
 
-        EXPECT_TRUE(editor.CardModified);
-        EXPECT_EQ(editor.Values, edited);
-        EXPECT_EQ(editor.CardId, 2);
-        EXPECT_EQ(editor.StatusText, "Card 2 of 3");
+        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_EQ(editor.values(), edited);
+        EXPECT_EQ(editor.state().CardId, 2);
+        EXPECT_EQ(status(editor), "Card 2 of 3");
         EXPECT_EQ(allCards(file), before);
         EXPECT_EQ(quotedRows(file, "PRAGMA integrity_check"), Strings{"ok"});
         // The command that failed, run again, fails again: nothing is lost quietly.
         EXPECT_THROW(editor.SaveCard(), std::runtime_error);
-        EXPECT_TRUE(editor.CardModified);
+        EXPECT_TRUE(editor.state().CardModified);
     }
 }
 
 TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
 {
-    Editor editor = open();
-    editor.Values = {"a2", "11", "1.25"};
-    editor.CardModified = true;
+    CardFileSession editor = open();
+    editor.setValues({"a2", "11", "1.25"});
+    editor.markModified();
 
     editor.DataCardAdd();
 
-    EXPECT_EQ(editor.CardCount, 4);
-    EXPECT_EQ(editor.CardIndex, 3);
-    EXPECT_EQ(editor.CardId, 4);
-    EXPECT_EQ(editor.Values, (Strings{"", "0", "0"}));
-    EXPECT_EQ(editor.StatusText, "Card 4 of 4");
-    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(editor.state().CardCount, 4);
+    EXPECT_EQ(editor.state().CardIndex, 3);
+    EXPECT_EQ(editor.state().CardId, 4);
+    EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
+    EXPECT_EQ(status(editor), "Card 4 of 4");
+    EXPECT_TRUE(editor.state().CardModified);
     EXPECT_EQ(allCards(path), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
                                        "4: '', 0, 0.0"}));
 }
 
 TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
 {
-    Editor editor = open();
-    editor.Values = {"typed", "5", "6"};
-    editor.CardModified = true;
+    CardFileSession editor = open();
+    editor.setValues({"typed", "5", "6"});
+    editor.markModified();
 
     editor.DataCardAdd();
 
-    EXPECT_EQ(editor.StatusText, "Card 1 of 1");
-    EXPECT_EQ(editor.Values, (Strings{"", "0", "0"}));
+    EXPECT_EQ(status(editor), "Card 1 of 1");
+    EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
     editor.NavFirst();
     EXPECT_EQ(allCards(path), (Strings{"1: '', 0, 0.0"}));
 }
@@ -656,22 +651,21 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
         fs::copy_file(path, file);
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
-        editor.CardIndex = c.index;
-        editor.ShowCard();
+        editor.ShowCardAt(c.index);
         // Pending edits of the deleted card go with it; no other card changes.
-        editor.Values = {"lost", "99", "99"};
-        editor.CardModified = true;
+        editor.setValues({"lost", "99", "99"});
+        editor.markModified();
 
         editor.DataCardDelete();
 
         EXPECT_EQ(cardIds(file), c.remaining);
-        EXPECT_EQ(editor.CardCount, 2);
-        EXPECT_EQ(editor.CardId, c.shownId);
-        EXPECT_EQ(editor.Values, c.shownValues);
-        EXPECT_EQ(editor.StatusText, c.status);
-        EXPECT_FALSE(editor.CardModified);
+        EXPECT_EQ(editor.state().CardCount, 2);
+        EXPECT_EQ(editor.state().CardId, c.shownId);
+        EXPECT_EQ(editor.values(), c.shownValues);
+        EXPECT_EQ(status(editor), c.status);
+        EXPECT_FALSE(editor.state().CardModified);
         for (const std::string& card : allCards(file))
             EXPECT_NE(std::find(before.begin(), before.end(), card), before.end()) << card;
     }
@@ -680,13 +674,13 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
 TEST_F(ThreeFields, DeletingTheOnlyCardLeavesAnEmptyView)
 {
     exec("INSERT INTO data (field0) VALUES ('only')");
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.DataCardDelete();
-    EXPECT_EQ(editor.CardCount, 0);
-    EXPECT_EQ(editor.CardIndex, -1);
-    EXPECT_EQ(editor.CardId, 0);
-    EXPECT_EQ(editor.Values, (Strings{"", "", ""}));
-    EXPECT_EQ(editor.StatusText, "Card 0 of 0");
+    EXPECT_EQ(editor.state().CardCount, 0);
+    EXPECT_EQ(editor.state().CardIndex, -1);
+    EXPECT_EQ(editor.state().CardId, 0);
+    EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
+    EXPECT_EQ(status(editor), "Card 0 of 0");
     EXPECT_TRUE(cardIds(path).empty());
 
     EXPECT_FALSE(editor.CanDelete());
@@ -695,43 +689,43 @@ TEST_F(ThreeFields, DeletingTheOnlyCardLeavesAnEmptyView)
 
 TEST_F(ThreeCards, DeleteCountsTheCardsAnotherProgramAddedMeanwhile)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     exec("INSERT INTO data (field0, field1, field2) VALUES ('d', 4, 4.5)");
 
     editor.DataCardDelete();
 
     EXPECT_EQ(cardIds(path), (Ids{2, 3, 4}));
-    EXPECT_EQ(editor.CardCount, 3);
-    EXPECT_EQ(editor.StatusText, "Card 1 of 3");
+    EXPECT_EQ(editor.state().CardCount, 3);
+    EXPECT_EQ(status(editor), "Card 1 of 3");
     editor.NavLast();
-    EXPECT_EQ(editor.CardId, 4);
-    EXPECT_EQ(editor.Values, (Strings{"d", "4", "4.5"}));
-    EXPECT_EQ(editor.StatusText, "Card 3 of 3");
+    EXPECT_EQ(editor.state().CardId, 4);
+    EXPECT_EQ(editor.values(), (Strings{"d", "4", "4.5"}));
+    EXPECT_EQ(status(editor), "Card 3 of 3");
 }
 
 TEST_F(ThreeCards, IdsOfDeletedCardsAreNotReused)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.NavLast();
     editor.DataCardDelete();
     editor.DataCardAdd();
-    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(editor.state().CardId, 4);
     EXPECT_EQ(cardIds(path), (Ids{1, 2, 4}));
 }
 
 TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.NavNext();
-    editor.Values = {"b'2", "22", "2.25"};
-    editor.CardModified = true;
+    editor.setValues({"b'2", "22", "2.25"});
+    editor.markModified();
 
     editor.DataCardCopy();
 
-    EXPECT_EQ(editor.CardId, 4);
-    EXPECT_EQ(editor.StatusText, "Card 4 of 4");
-    EXPECT_EQ(editor.Values, (Strings{"b'2", "22", "2.25"}));
-    EXPECT_TRUE(editor.CardModified);
+    EXPECT_EQ(editor.state().CardId, 4);
+    EXPECT_EQ(status(editor), "Card 4 of 4");
+    EXPECT_EQ(editor.values(), (Strings{"b'2", "22", "2.25"}));
+    EXPECT_TRUE(editor.state().CardModified);
     EXPECT_EQ(quotedCard(path, 2), "'b''2', 22, 2.25");
     EXPECT_EQ(quotedCard(path, 4), "'', 0, 0.0"); // not saved yet
 
@@ -743,11 +737,11 @@ TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
 
 TEST_F(ThreeFields, CopyOnAnEmptyCardFileKeepsWhatWasTyped)
 {
-    Editor editor = open();
-    editor.Values = {"typed", "5", ""};
+    CardFileSession editor = open();
+    editor.setValues({"typed", "5", ""});
     editor.DataCardCopy();
-    EXPECT_EQ(editor.StatusText, "Card 1 of 1");
-    EXPECT_EQ(editor.Values, (Strings{"typed", "5", ""}));
+    EXPECT_EQ(status(editor), "Card 1 of 1");
+    EXPECT_EQ(editor.values(), (Strings{"typed", "5", ""}));
     editor.NavFirst();
     EXPECT_EQ(allCards(path), (Strings{"1: 'typed', 5, 0.0"}));
 }
@@ -758,7 +752,7 @@ class NameAgeCity : public EditorTest {
 protected:
     void SetUp() override
     {
-        makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+        makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"City", FieldType::Text}});
         // Text sorts byte by byte (capitals first); ties fall back to id.
         exec("INSERT INTO data (field0, field1, field2) VALUES "
              "('bob', 30, 'Oslo'), ('Ann', 25, 'Bergen'), ('ann', 30, 'Oslo'), "
@@ -774,37 +768,35 @@ TEST_F(NameAgeCity, SortBuildsTheOrderAndTheDescription)
         const char* description;
         Ids ids;
     } cases[] = {
-        {{{"City", "Increasing"}}, "\"field2\" ASC, id ASC", "City : Increasing\n", {4, 2, 1, 3, 5}},
-        {{{"Age", "Decreasing"}, {"Name", "Increasing"}},
+        {{{"City", SortDirection::Increasing}}, "\"field2\" ASC, id ASC", "City : Increasing\n", {4, 2, 1, 3, 5}},
+        {{{"Age", SortDirection::Decreasing}, {"Name", SortDirection::Increasing}},
          "\"field1\" DESC, \"field0\" ASC, id ASC",
          "Age : Decreasing\nName : Increasing\n",
          {4, 3, 1, 2, 5}},
-        {{{"Name", "Decreasing"}, {"Name", "Increasing"}},
+        {{{"Name", SortDirection::Decreasing}, {"Name", SortDirection::Increasing}},
          "\"field0\" DESC, \"field0\" ASC, id ASC",
          "Name : Decreasing\nName : Increasing\n",
          {1, 3, 4, 2, 5}},
-        {{{"name", "Increasing"}}, "\"field0\" ASC, id ASC", "name : Increasing\n", {2, 5, 4, 3, 1}},
-        // Only the exact text "Decreasing" sorts downwards.
-        {{{"Age", "decreasing"}}, "\"field1\" ASC, id ASC", "Age : decreasing\n", {2, 5, 1, 3, 4}},
+        {{{"name", SortDirection::Increasing}}, "\"field0\" ASC, id ASC", "name : Increasing\n", {2, 5, 4, 3, 1}},
     };
-    Editor editor = open();
+    CardFileSession editor = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
         editor.Sort(c.criteria);
-        EXPECT_EQ(editor.SortOrder, c.order);
-        EXPECT_EQ(editor.SortDescription, c.description);
+        EXPECT_EQ(editor.state().SortOrder, c.order);
+        EXPECT_EQ(description(editor), c.description);
         EXPECT_EQ(idsInOrder(editor), c.ids);
     }
 }
 
 TEST_F(EditorTest, SortByEitherOfTwoNamesDifferingInCaseUsesTheFirst)
 {
-    makeCardFile({{"Price", "REAL"}, {"price", "REAL"}});
+    makeCardFile({{"Price", FieldType::Real}, {"price", FieldType::Real}});
     exec("INSERT INTO data (field0, field1) VALUES (1.0, 9.0), (2.0, 8.0)");
-    Editor editor = open();
-    editor.Sort({{"price", "Decreasing"}});
-    EXPECT_EQ(editor.SortOrder, "\"field0\" DESC, id ASC");
-    EXPECT_EQ(editor.SortDescription, "price : Decreasing\n");
+    CardFileSession editor = open();
+    editor.Sort({{"price", SortDirection::Decreasing}});
+    EXPECT_EQ(editor.state().SortOrder, "\"field0\" DESC, id ASC");
+    EXPECT_EQ(description(editor), "price : Decreasing\n");
     EXPECT_EQ(idsInOrder(editor), (Ids{2, 1}));
 }
 
@@ -829,62 +821,61 @@ TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
         SCOPED_TRACE(c.what);
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
-        createCardFile(file, {{c.first, "INTEGER"}, {c.second, "INTEGER"}});
+        createCardFile(file, {{c.first, FieldType::Integer}, {c.second, FieldType::Integer}});
         execSql(file, "INSERT INTO data (field0, field1) VALUES (1, 2), (2, 1)");
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
-        editor.Sort({{c.key, "Increasing"}});
-        EXPECT_EQ(editor.SortOrder, c.order);
-        EXPECT_EQ(editor.SortDescription, std::string(c.key) + " : Increasing\n");
+        editor.Sort({{c.key, SortDirection::Increasing}});
+        EXPECT_EQ(editor.state().SortOrder, c.order);
+        EXPECT_EQ(description(editor), std::string(c.key) + " : Increasing\n");
     }
 }
 
 TEST_F(NameAgeCity, SortAndUnsortKeepThePosition)
 {
-    Editor editor = open();
-    editor.CardIndex = 2;
-    editor.ShowCard();
-    ASSERT_EQ(editor.CardId, 3);
+    CardFileSession editor = open();
+    editor.ShowCardAt(2);
+    ASSERT_EQ(editor.state().CardId, 3);
 
-    editor.Sort({{"City", "Increasing"}});
-    EXPECT_EQ(editor.CardIndex, 2);
-    EXPECT_EQ(editor.CardId, 1); // Alta, Bergen, Oslo(1), Oslo(3), oslo
-    EXPECT_EQ(editor.StatusText, "Card 3 of 5");
+    editor.Sort({{"City", SortDirection::Increasing}});
+    EXPECT_EQ(editor.state().CardIndex, 2);
+    EXPECT_EQ(editor.state().CardId, 1); // Alta, Bergen, Oslo(1), Oslo(3), oslo
+    EXPECT_EQ(status(editor), "Card 3 of 5");
 
     editor.NavFirst();
-    EXPECT_EQ(editor.CardId, 4);
+    EXPECT_EQ(editor.state().CardId, 4);
     editor.NavNext();
     editor.Unsort();
     EXPECT_FALSE(editor.IsSorted());
-    EXPECT_EQ(editor.SortDescription, "");
-    EXPECT_EQ(editor.CardIndex, 1);
-    EXPECT_EQ(editor.CardId, 2);
-    EXPECT_EQ(editor.StatusText, "Card 2 of 5");
+    EXPECT_EQ(description(editor), "");
+    EXPECT_EQ(editor.state().CardIndex, 1);
+    EXPECT_EQ(editor.state().CardId, 2);
+    EXPECT_EQ(status(editor), "Card 2 of 5");
 }
 
 TEST_F(NameAgeCity, EmptyCriteriaKeepTheEarlierOrder)
 {
-    Editor editor = open();
-    editor.Sort({{"Age", "Decreasing"}});
-    editor.Values[0] = "pending";
-    editor.CardModified = true;
+    CardFileSession editor = open();
+    editor.Sort({{"Age", SortDirection::Decreasing}});
+    edit(editor, 0, "pending");
+    editor.markModified();
 
     editor.Sort({});
 
-    EXPECT_EQ(editor.SortOrder, "\"field1\" DESC, id ASC");
-    EXPECT_EQ(editor.SortDescription, "Age : Decreasing\n");
-    EXPECT_TRUE(editor.CardModified); // nothing was shown again, so nothing saved
+    EXPECT_EQ(editor.state().SortOrder, "\"field1\" DESC, id ASC");
+    EXPECT_EQ(description(editor), "Age : Decreasing\n");
+    EXPECT_TRUE(editor.state().CardModified); // nothing was shown again, so nothing saved
     EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
 }
 
 TEST_F(NameAgeCity, APendingEditLandsOnTheCardItWasMadeOn)
 {
-    Editor editor = open();
-    editor.Values = {"zed", "30", "Oslo"};
-    editor.CardModified = true;
-    editor.Sort({{"Name", "Increasing"}});
+    CardFileSession editor = open();
+    editor.setValues({"zed", "30", "Oslo"});
+    editor.markModified();
+    editor.Sort({{"Name", SortDirection::Increasing}});
     EXPECT_EQ(quotedCard(path, 1), "'zed', 30, 'Oslo'");
-    EXPECT_EQ(editor.CardId, 2);
+    EXPECT_EQ(editor.state().CardId, 2);
 }
 
 TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
@@ -895,10 +886,10 @@ TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
         int cards;
         bool canSort;
     } cases[] = {
-        {"no cards", {{"A", "TEXT"}, {"B", "TEXT"}}, 0, false},
-        {"one card", {{"A", "TEXT"}, {"B", "TEXT"}}, 1, false},
-        {"one field", {{"A", "TEXT"}}, 5, false},
-        {"two of each", {{"A", "TEXT"}, {"B", "TEXT"}}, 2, true},
+        {"no cards", {{"A", FieldType::Text}, {"B", FieldType::Text}}, 0, false},
+        {"one card", {{"A", FieldType::Text}, {"B", FieldType::Text}}, 1, false},
+        {"one field", {{"A", FieldType::Text}}, 5, false},
+        {"two of each", {{"A", FieldType::Text}, {"B", FieldType::Text}}, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -907,7 +898,7 @@ TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
         createCardFile(file, c.fields);
         for (int i = 0; i < c.cards; ++i)
             execSql(file, "INSERT INTO data DEFAULT VALUES");
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
         EXPECT_EQ(editor.CanSort(), c.canSort);
     }
@@ -917,30 +908,30 @@ TEST_F(NameAgeCity, UnderASortAddAndCopyShowTheNewCard)
 {
     // Age increasing: Ann(2) 25, Ann(5) 25, bob(1) 30, ann(3) 30, Bob(4) 40.
     // A new card's Age is 0, so it sorts first, not last.
-    Editor editor = open();
-    editor.Sort({{"Age", "Increasing"}});
+    CardFileSession editor = open();
+    editor.Sort({{"Age", SortDirection::Increasing}});
     editor.NavLast();
-    ASSERT_EQ(editor.CardId, 4);
+    ASSERT_EQ(editor.state().CardId, 4);
 
     editor.DataCardAdd();
-    EXPECT_EQ(editor.CardId, 6);
-    EXPECT_EQ(editor.CardIndex, 0);
-    EXPECT_EQ(editor.StatusText, "Card 1 of 6");
-    EXPECT_EQ(editor.Values, (Strings{"", "0", ""}));
-    editor.Values = {"New", "0", "Tromsø"};
+    EXPECT_EQ(editor.state().CardId, 6);
+    EXPECT_EQ(editor.state().CardIndex, 0);
+    EXPECT_EQ(status(editor), "Card 1 of 6");
+    EXPECT_EQ(editor.values(), (Strings{"", "0", ""}));
+    editor.setValues({"New", "0", "Tromsø"});
     editor.NavLast();
     EXPECT_EQ(quotedCard(path, 6), "'New', 0, 'Tromsø'");
     EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
 
     // A copy of Bob(4), edited to 35: until it is saved the copy (id 7) holds
     // Age 0, so it stands right after New(6).
-    editor.Values = {"Bob", "35", "Alta"};
-    editor.CardModified = true;
+    editor.setValues({"Bob", "35", "Alta"});
+    editor.markModified();
     editor.DataCardCopy();
-    EXPECT_EQ(editor.CardId, 7);
-    EXPECT_EQ(editor.CardIndex, 1);
-    EXPECT_EQ(editor.StatusText, "Card 2 of 7");
-    EXPECT_EQ(editor.Values, (Strings{"Bob", "35", "Alta"}));
+    EXPECT_EQ(editor.state().CardId, 7);
+    EXPECT_EQ(editor.state().CardIndex, 1);
+    EXPECT_EQ(status(editor), "Card 2 of 7");
+    EXPECT_EQ(editor.values(), (Strings{"Bob", "35", "Alta"}));
     editor.NavFirst();
     EXPECT_EQ(quotedCard(path, 7), "'Bob', 35, 'Alta'");
     EXPECT_EQ(quotedCard(path, 4), "'Bob', 35, 'Alta'");
@@ -956,12 +947,12 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
         fs::copy_file(path, file);
-        Editor editor(file);
+        CardFileSession editor(file);
         editor.Load();
-        editor.Sort({{"Age", "Increasing"}});
-        ASSERT_EQ(editor.CardId, 2); // Ann, 25: first
-        editor.Values = {"Ann", "-1", "Bergen"};
-        editor.CardModified = true;
+        editor.Sort({{"Age", SortDirection::Increasing}});
+        ASSERT_EQ(editor.state().CardId, 2); // Ann, 25: first
+        editor.setValues({"Ann", "-1", "Bergen"});
+        editor.markModified();
 
         if (copy)
             editor.DataCardCopy();
@@ -969,10 +960,10 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
             editor.DataCardAdd();
 
         // Now Ann(2) -1, new(6) 0, Ann(5) 25, ...
-        EXPECT_EQ(editor.CardId, 6);
-        EXPECT_EQ(editor.CardIndex, 1);
-        EXPECT_EQ(editor.StatusText, "Card 2 of 6");
-        editor.Values[0] = "Filled";
+        EXPECT_EQ(editor.state().CardId, 6);
+        EXPECT_EQ(editor.state().CardIndex, 1);
+        EXPECT_EQ(status(editor), "Card 2 of 6");
+        edit(editor, 0, "Filled");
         editor.NavLast();
         EXPECT_EQ(quotedCard(file, 2), "'Ann', -1, 'Bergen'");
         EXPECT_EQ(quotedCard(file, 6), copy ? "'Filled', -1, 'Bergen'" : "'Filled', 0, ''");

@@ -2,7 +2,7 @@
 
 #include "CardFileFixture.h"
 
-#include "store/Editor.h"
+#include "store/CardFileSession.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ namespace {
 
 class Export : public CardFileFixture {
 protected:
-    Editor open()
+    CardFileSession open()
     {
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
         return editor;
     }
@@ -35,14 +35,14 @@ class AnnAndBob : public Export {
 protected:
     void SetUp() override
     {
-        makeCardFile({{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+        makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"City", FieldType::Text}});
         exec("INSERT INTO data (field0, field1, field2) VALUES ('Ann', 34, 'Oslo'), ('Bob', 27, '')");
     }
 };
 
 TEST_F(AnnAndBob, WritesTheWorkedExampleToTheByte)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     const std::string target = dir.file("cards.txt");
 
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
@@ -50,7 +50,7 @@ TEST_F(AnnAndBob, WritesTheWorkedExampleToTheByte)
     EXPECT_EQ(unsorted, std::string("Ann\t34\tOslo\nBob\t27\t\n"));
     EXPECT_EQ(unsorted.size(), 20u);
 
-    editor.Sort({{"Age", "Increasing"}});
+    editor.Sort({{"Age", SortDirection::Increasing}});
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "Bob\t27\t\nAnn\t34\tOslo\n");
 
@@ -61,10 +61,10 @@ TEST_F(AnnAndBob, WritesTheWorkedExampleToTheByte)
 
 TEST_F(Export, FollowsTheSortWithTiesInIdOrder)
 {
-    makeCardFile({{"Key", "INTEGER"}, {"Tag", "TEXT"}});
+    makeCardFile({{"Key", FieldType::Integer}, {"Tag", FieldType::Text}});
     exec("INSERT INTO data (field0, field1) VALUES (2, 'a'), (1, 'b'), (2, 'c'), (1, 'd'), (3, 'e')");
-    Editor editor = open();
-    editor.Sort({{"Key", "Decreasing"}});
+    CardFileSession editor = open();
+    editor.Sort({{"Key", SortDirection::Decreasing}});
     const std::string target = dir.file("sorted.tab");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "3\te\n2\ta\n2\tc\n1\tb\n1\td\n");
@@ -72,12 +72,12 @@ TEST_F(Export, FollowsTheSortWithTiesInIdOrder)
 
 TEST_F(Export, WritesValuesUnchangedAndAsShown)
 {
-    makeCardFile({{"Text", "TEXT"}, {"Whole", "INTEGER"}, {"Real", "REAL"}, {"Last", "TEXT"}});
+    makeCardFile({{"Text", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real}, {"Last", FieldType::Text}});
     exec("INSERT INTO data (field0, field1, field2, field3) VALUES "
          "('tab' || char(9) || 'and' || char(10) || 'feed', -7, 0.1 + 0.2, ''), "
          "(NULL, 3000000000, 1e15, 'Zoë'), "
          "('', NULL, NULL, NULL)");
-    Editor editor = open();
+    CardFileSession editor = open();
     const std::string target = dir.file("values.txt");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "tab\tand\nfeed\t-7\t0.3\t\n"
@@ -89,7 +89,7 @@ TEST_F(AnnAndBob, ReplacesAnExistingFileAndKeepsTheNameAsGiven)
 {
     const std::string target = dir.file("export");
     writeBytes(target, std::string(1000, 'x'));
-    Editor editor = open();
+    CardFileSession editor = open();
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
     EXPECT_FALSE(fs::exists(target + ".txt"));
@@ -97,24 +97,24 @@ TEST_F(AnnAndBob, ReplacesAnExistingFileAndKeepsTheNameAsGiven)
 
 TEST_F(AnnAndBob, LeavesTheEditorAndPendingEditsAlone)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.NavLast();
-    editor.Values = {"Bobby", "28", "Rome"};
-    editor.CardModified = true;
+    editor.setValues({"Bobby", "28", "Rome"});
+    editor.markModified();
 
     const std::string target = dir.file("cards.txt");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
 
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
-    EXPECT_EQ(editor.Values, (std::vector<std::string>{"Bobby", "28", "Rome"}));
-    EXPECT_TRUE(editor.CardModified);
-    EXPECT_EQ(editor.CardId, 2);
-    EXPECT_EQ(editor.CardIndex, 1);
+    EXPECT_EQ(editor.values(), (std::vector<std::string>{"Bobby", "28", "Rome"}));
+    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_EQ(editor.state().CardId, 2);
+    EXPECT_EQ(editor.state().CardIndex, 1);
 }
 
 TEST_F(AnnAndBob, ACopyNotYetSavedIsExportedWithItsDefaults)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     editor.DataCardCopy();
     const std::string target = dir.file("cards.txt");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
@@ -123,7 +123,7 @@ TEST_F(AnnAndBob, ACopyNotYetSavedIsExportedWithItsDefaults)
 
 TEST_F(AnnAndBob, AFolderThatIsMissingLeavesNothing)
 {
-    Editor editor = open();
+    CardFileSession editor = open();
     const std::string target = dir.file("missing/cards.txt");
     EXPECT_EQ(editor.ExportCards(target), ExportOutcome::CannotOpen);
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
@@ -135,7 +135,7 @@ TEST_F(Export, NoFieldsGiveAnEmptyFile)
     exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
          "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
-    Editor editor = open();
+    CardFileSession editor = open();
     const std::string target = dir.file("empty.txt");
     writeBytes(target, "old");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
@@ -148,7 +148,7 @@ TEST_F(AnnAndBob, AFailedWriteIsNeverReportedAsWritten)
     // /dev/full opens like any file; every write to it fails with ENOSPC.
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    Editor editor = open();
+    CardFileSession editor = open();
     try {
         const ExportOutcome outcome = editor.ExportCards("/dev/full");
         FAIL() << "the export returned " << static_cast<int>(outcome);
@@ -160,10 +160,10 @@ TEST_F(AnnAndBob, AFailedWriteIsNeverReportedAsWritten)
 TEST_F(Export, ManyCardsStreamThroughTheBufferIntact)
 {
     // Well over the write buffer, so the file is written in several parts.
-    makeCardFile({{"N", "INTEGER"}, {"Text", "TEXT"}});
+    makeCardFile({{"N", FieldType::Integer}, {"Text", FieldType::Text}});
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
          "INSERT INTO data (field0, field1) SELECT i, replace(hex(zeroblob(150)), '0', 'x') FROM n");
-    Editor editor = open();
+    CardFileSession editor = open();
     const std::string target = dir.file("many.txt");
     ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
 
@@ -237,7 +237,7 @@ TEST_F(AnnAndBob, TheOpenCardFileIsNeverATarget)
         fs::copy_file(path, card);
         const std::string target = c.target(card, caseDir);
         const std::string bytes = readBytes(card);
-        Editor editor(card);
+        CardFileSession editor(card);
         editor.Load();
         const std::string files = listing(caseDir.path());
 
@@ -260,7 +260,7 @@ TEST_F(AnnAndBob, TheTargetNeverMakesTheExportWait)
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto exportTo = [&](const std::string& target) {
-        Editor editor = open();
+        CardFileSession editor = open();
         auto running = std::async(std::launch::async, [&editor, target] { return editor.ExportCards(target); });
         if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             // Give the export its reader, so that the test can end.

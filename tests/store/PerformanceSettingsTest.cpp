@@ -6,13 +6,13 @@
 #include "CardFileFixture.h"
 
 #include "store/Allocator.h"
-#include "store/Editor.h"
-#include "store/ValueText.h"
+#include "store/CardFileSession.h"
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -36,7 +36,7 @@ public:
     DefaultConnection(const DefaultConnection&) = delete;
     DefaultConnection& operator=(const DefaultConnection&) = delete;
 
-    // Each row as the store shows it: the id, then every field's value text.
+    // Each row as SQLite's own text conversion gives it, NULL as empty.
     std::vector<std::vector<std::string>> rows(const std::string& sql) const
     {
         sqlite3_stmt* statement = nullptr;
@@ -46,9 +46,8 @@ public:
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::vector<std::string> row;
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                std::string text;
-                appendValueText(text, statement, i, columnKind(sqlite3_column_decltype(statement, i)));
-                row.push_back(std::move(text));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                row.emplace_back(text ? text : "");
             }
             result.push_back(std::move(row));
         }
@@ -70,7 +69,7 @@ class PerformanceSettings : public CardFileFixture {
 protected:
     void SetUp() override
     {
-        makeCardFile({{"Name", "TEXT"}, {"Count", "INTEGER"}, {"Amount", "REAL"}});
+        makeCardFile({{"Name", FieldType::Text}, {"Count", FieldType::Integer}, {"Amount", FieldType::Real}});
         // Texts of varied length and case, integers with many ties, reals
         // with all their digits; a few NULLs as files from elsewhere hold.
         exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -81,56 +80,76 @@ protected:
              "(i * 7919) % 101 - 50, (i * 0.000123456789012345 - 1.5) * (i % 7 + 1) FROM n");
     }
 
-    std::vector<std::string> fetchByDefault(const std::string& order, std::int64_t offset) const
+    // The id and the three fields, the real printed by SQLite to 15 digits.
+    std::vector<std::vector<std::string>> byDefault(const std::string& order, const std::string& limit = "") const
     {
-        const auto rows = DefaultConnection(path).rows("SELECT id, field0, field1, field2 FROM data ORDER BY " +
-                                                       order + " LIMIT 1 OFFSET " + std::to_string(offset));
-        return rows.at(0);
+        return DefaultConnection(path).rows("SELECT id, field0, field1, printf('%.15g', field2) FROM data "
+                                            "ORDER BY " + order + limit);
     }
 
-    std::string exportByDefault(const std::string& order) const
+    // A value text as the store shows it against SQLite's own text: reals
+    // are compared as numbers, as the two print them differently.
+    static void expectSameValues(const std::vector<std::string>& shown, const std::vector<std::string>& expected,
+                                 const std::string& where)
     {
-        std::string bytes;
-        for (const auto& row :
-             DefaultConnection(path).rows("SELECT field0, field1, field2 FROM data ORDER BY " + order))
-            bytes += row[0] + '\t' + row[1] + '\t' + row[2] + '\n';
-        return bytes;
+        ASSERT_EQ(shown.size(), 3u) << where;
+        EXPECT_EQ(shown[0], expected[1]) << where;
+        EXPECT_EQ(shown[1], expected[2]) << where;
+        EXPECT_EQ(std::strtod(shown[2].c_str(), nullptr), std::strtod(expected[3].c_str(), nullptr)) << where;
     }
 
     // Every position kind: the ends, the middle, and neighbours across ties.
-    void expectShowCardAsByDefault(Editor& editor)
+    void expectShowCardAsByDefault(CardFileSession& editor, const std::string& order)
     {
-        const std::string order = editor.IsSorted() ? editor.SortOrder : "id";
         for (const std::int64_t position : {0, 1, 57, kCards / 2, kCards / 2 + 1, kCards - 2, kCards - 1}) {
-            editor.CardIndex = position;
-            editor.ShowCard();
-            const std::vector<std::string> expected = fetchByDefault(order, position);
-            EXPECT_EQ(std::to_string(editor.CardId), expected[0]) << order << " at " << position;
-            EXPECT_EQ(editor.Values, std::vector<std::string>(expected.begin() + 1, expected.end()))
-                << order << " at " << position;
+            editor.ShowCardAt(position);
+            const auto expected = byDefault(order, " LIMIT 1 OFFSET " + std::to_string(position)).at(0);
+            const std::string where = order + " at " + std::to_string(position);
+            EXPECT_EQ(std::to_string(editor.state().CardId), expected[0]) << where;
+            expectSameValues(editor.values(), expected, where);
         }
     }
 
-    void expectExportAsByDefault(const Editor& editor)
+    void expectExportAsByDefault(const CardFileSession& editor, const std::string& order)
     {
         const std::string target = dir.file("export.txt");
         ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
-        EXPECT_TRUE(readBytes(target) == exportByDefault(editor.IsSorted() ? editor.SortOrder : "id"))
-            << "export differs, order: " << editor.SortOrder;
+        const std::string bytes = readBytes(target);
+        const auto expected = byDefault(order);
+        std::size_t start = 0;
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            const std::size_t end = bytes.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << "export ends early, order " << order;
+            std::vector<std::string> line;
+            for (std::size_t field = start;;) {
+                const std::size_t tab = bytes.find('\t', field);
+                if (tab == std::string::npos || tab > end) {
+                    line.push_back(bytes.substr(field, end - field));
+                    break;
+                }
+                line.push_back(bytes.substr(field, tab - field));
+                field = tab + 1;
+            }
+            expectSameValues(line, expected[row], order + " line " + std::to_string(row + 1));
+            if (::testing::Test::HasFailure())
+                return;
+            start = end + 1;
+        }
+        EXPECT_EQ(start, bytes.size()) << "export has more lines, order " << order;
     }
 
     void expectEverythingAsByDefault()
     {
-        Editor editor(path);
+        CardFileSession editor(path);
         editor.Load();
-        expectShowCardAsByDefault(editor);
-        expectExportAsByDefault(editor);
-        editor.Sort({{"Count", "Increasing"}});
-        expectShowCardAsByDefault(editor);
-        expectExportAsByDefault(editor);
-        editor.Sort({{"Name", "Decreasing"}, {"Amount", "Increasing"}});
-        expectShowCardAsByDefault(editor);
-        expectExportAsByDefault(editor);
+        expectShowCardAsByDefault(editor, "id");
+        expectExportAsByDefault(editor, "id");
+        editor.Sort({{"Count", SortDirection::Increasing}});
+        expectShowCardAsByDefault(editor, "field1 ASC, id ASC");
+        expectExportAsByDefault(editor, "field1 ASC, id ASC");
+        editor.Sort({{"Name", SortDirection::Decreasing}, {"Amount", SortDirection::Increasing}});
+        expectShowCardAsByDefault(editor, "field0 DESC, field2 ASC, id ASC");
+        expectExportAsByDefault(editor, "field0 DESC, field2 ASC, id ASC");
     }
 };
 
@@ -153,28 +172,25 @@ TEST_F(PerformanceSettings, WritesMatchTheSameStatementsOnADefaultConnection)
     const std::string twin = dir.file("twin.orvn");
     std::filesystem::copy_file(path, twin);
 
-    Editor editor(path);
+    CardFileSession editor(path);
     editor.Load();
-    editor.CardIndex = kCards / 2;
-    editor.ShowCard();
-    const std::int64_t edited = editor.CardId;
-    editor.Values = {"it's \"new\"", "1e3", "2.5e-3"};
-    editor.CardModified = true;
+    editor.ShowCardAt(kCards / 2);
+    const std::int64_t edited = editor.state().CardId;
+    editor.setValues({"it's \"new\"", "1e3", "2.5e-3"});
+    editor.markModified();
     editor.SaveCard();
-    editor.DataCardAdd();
-    editor.CardModified = false;
-    editor.CardIndex = 3;
-    editor.ShowCard();
-    const std::int64_t deleted = editor.CardId;
+    editor.ShowCardAt(3);
+    const std::int64_t deleted = editor.state().CardId;
     editor.DataCardDelete();
+    editor.DataCardAdd();
 
-    const DefaultConnection byDefault(twin);
+    const DefaultConnection twinDb(twin);
     const std::string id = std::to_string(edited);
-    byDefault.exec("BEGIN; UPDATE data SET field0='it''s \"new\"' WHERE id=" + id +
+    twinDb.exec("BEGIN; UPDATE data SET field0='it''s \"new\"' WHERE id=" + id +
                    "; UPDATE data SET field1=1000 WHERE id=" + id + "; UPDATE data SET field2=0.0025 WHERE id=" + id +
                    "; COMMIT");
-    byDefault.exec("BEGIN; INSERT INTO data DEFAULT VALUES; COMMIT");
-    byDefault.exec("BEGIN; DELETE FROM data WHERE id=" + std::to_string(deleted) + "; COMMIT");
+    twinDb.exec("BEGIN; DELETE FROM data WHERE id=" + std::to_string(deleted) + "; COMMIT");
+    twinDb.exec("BEGIN; INSERT INTO data DEFAULT VALUES; COMMIT");
 
     const std::string everything =
         "SELECT id, quote(field0), quote(field1), quote(field2) FROM data ORDER BY id";

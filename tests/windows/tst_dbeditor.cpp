@@ -73,7 +73,7 @@ QString people(const QTemporaryDir& dir, int cards, const QString& name = QStrin
 {
     const QString path = dir.filePath(name);
     orvane::createCardFile(path.toStdString(),
-                           {{"Name", "TEXT"}, {"Age", "INTEGER"}, {"City", "TEXT"}});
+                           {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
     for (int i = 0; i < cards; ++i)
         db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
@@ -360,7 +360,7 @@ void TestEditor::load()
     QCOMPARE(column(*editor, 0), names);
     QCOMPARE(values(*editor), shown);
     QCOMPARE(status(*editor), statusLine);
-    QVERIFY(!editor->state().CardModified);
+    QVERIFY(!editor->session().state().CardModified);
     QVERIFY(prompts.shown.isEmpty());
 }
 
@@ -372,8 +372,9 @@ void TestEditor::switchingWindowsIsNoEdit()
     auto* grid = child<QTableWidget>(*editor, "DataListBox");
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(editor->state().CardModified); // entering the grid counts as editing
-    editor->state().CardModified = false;
+    QVERIFY(editor->session().state().CardModified); // entering the grid counts as editing
+    editor->NavFirst(); // saves the card and clears the mark, leaving the focus where it is
+    QVERIFY(!editor->session().state().CardModified);
 
     // Another window coming and going (a message box, another program) moves
     // no focus inside the editor, so it is no edit; a needless save would turn
@@ -385,7 +386,7 @@ void TestEditor::switchingWindowsIsNoEdit()
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(!editor->state().CardModified);
+    QVERIFY(!editor->session().state().CardModified);
 }
 
 void TestEditor::navigation_data()
@@ -430,7 +431,7 @@ void TestEditor::emptyFileNavigation()
         QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
         QCOMPARE(values(*editor), QStringList({"", "", ""}));
     }
-    QCOMPARE(editor->state().CardIndex, -1);
+    QCOMPARE(editor->session().state().CardIndex, -1);
     QVERIFY(prompts.shown.isEmpty());
 }
 
@@ -603,7 +604,7 @@ void TestEditor::leaving()
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Return); // the grid takes the text a moment later
     QTRY_COMPARE(values(*editor).value(2), QStringLiteral("Paris"));
-    QVERIFY(editor->state().CardModified);
+    QVERIFY(editor->session().state().CardModified);
 
     if (how.isEmpty())
         editor->close();
@@ -612,7 +613,7 @@ void TestEditor::leaving()
 
     QTRY_VERIFY(!editor->isVisible());
     QCOMPARE(editor->result(), int(QDialog::Rejected));
-    QCOMPARE(editor->state().QuitOnClose, quits);
+    QCOMPARE(editor->QuitOnClose(), quits);
     QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=2"), std::string(saves ? "Paris" : ""));
 }
 
@@ -716,7 +717,7 @@ void TestEditor::copyCarriesTheShownValues()
     // The source has the edit at once; the copy gets it when it is left.
     QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=1"), std::string("Lima"));
     QCOMPARE(values(*editor), QStringList({"Ann", "34", "Lima"}));
-    QVERIFY(editor->state().CardModified);
+    QVERIFY(editor->session().state().CardModified);
     click(*editor, "CardBtnFirst");
     QCOMPARE(stored(path, "SELECT field0 || '/' || field1 || '/' || field2 FROM data WHERE id=4"),
              std::string("Ann/34/Lima"));
@@ -819,17 +820,17 @@ void TestEditor::sortCancelledOrEmptyKeepsTheOrder()
         QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
     });
     QCOMPARE(values(*editor).value(0), QStringLiteral("Bob")); // empty city first
-    const std::string order = editor->state().SortOrder;
+    const std::string order = editor->session().state().SortOrder;
 
     sortWith([](TDBSort* sort) { // criteria added, then cancelled
         QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(*sort, "BtnCancel"), Qt::LeftButton);
     });
-    QCOMPARE(editor->state().SortOrder, order);
+    QCOMPARE(editor->session().state().SortOrder, order);
     sortWith([](TDBSort* sort) { // Sort with no criteria
         QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
     });
-    QCOMPARE(editor->state().SortOrder, order);
+    QCOMPARE(editor->session().state().SortOrder, order);
     QVERIFY(trigger(*editor, "MenuDataViewSort"));
     QCOMPARE(prompts.shown.last().text,
              QStringLiteral("The database is currently sorted using:\n\nCity : Increasing\n"));
@@ -939,12 +940,12 @@ void TestEditor::failureIsReportedAndEditsKept()
     QCOMPARE(prompts.failures(), QStringList{"no such table: data"});
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
     QCOMPARE(values(*editor).value(0), QStringLiteral("Kept"));
-    QVERIFY(editor->state().CardModified);
+    QVERIFY(editor->session().state().CardModified);
 
     // A save that fails keeps the editor open.
     QVERIFY(trigger(*editor, "MenuFileExit"));
     QVERIFY(editor->isVisible());
-    QVERIFY(!editor->state().QuitOnClose);
+    QVERIFY(!editor->QuitOnClose());
     QCOMPARE(prompts.failures().size(), 2);
 }
 
@@ -1077,7 +1078,7 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     grid->setFocus(Qt::TabFocusReason);
     if (row >= 0)
         QVERIFY(typeInto(*editor, row, typed));
-    QVERIFY(editor->state().CardModified);
+    QVERIFY(editor->session().state().CardModified);
     click(*editor, "CardBtnNext");
 
     QVERIFY(prompts.failures().isEmpty());
@@ -1159,7 +1160,7 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept()
     QCOMPARE(prompts.failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
     QCOMPARE(values(*editor), QStringList({"Kept", "34", "Oslo"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
-    QVERIFY(editor->state().CardModified);
+    QVERIFY(editor->session().state().CardModified);
     QVERIFY(trigger(*editor, "MenuFileClose"));
     QVERIFY(editor->isVisible());
     QCOMPARE(prompts.failures().size(), 2);
@@ -1167,7 +1168,7 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept()
     // Deleting the card that is gone is the way on; nothing else changed.
     click(*editor, "CardBtnDelete");
     QCOMPARE(prompts.failures().size(), 2);
-    QVERIFY(!editor->state().CardModified);
+    QVERIFY(!editor->session().state().CardModified);
     QVERIFY(status(*editor).endsWith(QLatin1String(" of 2")));
     QCOMPARE(stored(path, "SELECT group_concat(field0 || '/' || field1 || '/' || field2) FROM data"),
              std::string("Bob/27/,Cid/51/Rome"));
@@ -1203,7 +1204,7 @@ void TestEditor::sortKeysAreTheStoredNames()
         QVERIFY(user.answered);
     }
     QVERIFY(prompts.failures().isEmpty());
-    QCOMPARE(editor->state().SortOrder, std::string("\"field0\" ASC, id ASC"));
+    QCOMPARE(editor->session().state().SortOrder, std::string("\"field0\" ASC, id ASC"));
     QCOMPARE(values(*editor), QStringList({"1", "2"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
 }

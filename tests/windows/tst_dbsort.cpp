@@ -20,7 +20,7 @@ std::unique_ptr<TDBSort> prepared(TestPrompts& prompts)
 {
     auto dialog = std::make_unique<TDBSort>(prompts, nullptr);
     dialog->setHeader(QStringLiteral("Sort Key"), QStringLiteral("Sort Direction"));
-    dialog->setFieldNames({QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("City")});
+    dialog->setFieldNames({"Name", "Age", "City"});
     dialog->selectField(0);
     return dialog;
 }
@@ -36,7 +36,7 @@ QStringList rows(const TDBSort& dialog)
 {
     QStringList texts;
     for (const SortCriterion& c : dialog.criteria())
-        texts << QString::fromStdString(c.key + " : " + c.direction);
+        texts << QString::fromStdString(c.key) + " : " + TDBSort::directionText(c.direction);
     return texts;
 }
 

@@ -44,7 +44,7 @@ struct Creator {
     {
         QStringList list;
         for (const orvane::FieldDef& field : dialog.fields())
-            list << QString::fromStdString(field.name + " " + field.type);
+            list << QString::fromStdString(field.name + " " + std::string(orvane::fieldTypeText(field.type)));
         return list;
     }
 

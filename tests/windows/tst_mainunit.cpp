@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QAccessible>
@@ -108,7 +109,7 @@ void runSql(const QString& path, const QString& sql)
 
 void makeCardFile(const QString& path)
 {
-    orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}});
+    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text}});
 }
 
 /// Types a path into a file dialog's own name box and confirms it with Enter,
@@ -226,11 +227,13 @@ void TestMainUnit::visitEditor(EditorVisit& visit, bool exit)
     script_->then<TDBeditor>([this, &visit, exit](TDBeditor* editor) {
         visit.opened = true;
         visit.startWindowVisible = form_->isVisible();
-        visit.status = QString::fromStdString(editor->state().StatusText);
-        for (const std::string& name : editor->state().FieldNames)
+        visit.status = child<QStatusBar>(*editor, "StatusBar1")->currentMessage();
+        for (const std::string& name : editor->session().state().FieldNames)
             visit.fieldNames << QString::fromStdString(name);
-        editor->state().QuitOnClose = exit;
-        editor->close();
+        if (exit)
+            editor->MenuFileExitClick();
+        else
+            editor->close();
     });
 }
 
@@ -424,7 +427,7 @@ void TestMainUnit::handCursorOverHelp()
 void TestMainUnit::openShowsEditorWhileHidden()
 {
     const QString path = pathOf("cards.orvn");
-    orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}, {"Age", "INTEGER"}});
+    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}});
     prompts_->fileAnswers.push_back(path);
     EditorVisit visit;
     visitEditor(visit);

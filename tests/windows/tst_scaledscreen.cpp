@@ -85,7 +85,7 @@ void TestScaledScreen::editorButtonsShowTheLargePictures()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cards.orvn"));
-    orvane::createCardFile(path.toStdString(), {{"Name", "TEXT"}});
+    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text}});
     TestPrompts prompts;
     TDBeditor editor(path, prompts, nullptr);
     editor.LoadState();

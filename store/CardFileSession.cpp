@@ -1,0 +1,390 @@
+#include "store/CardFileSession.h"
+
+#include "store/Connection.h"
+#include "store/Errors.h"
+#include "store/Query.h"
+#include "store/Rows.h"
+#include "store/TextCase.h"
+#include "store/ValueText.h"
+
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace orvane {
+
+/// One card as read from the file, whole, before any of it is shown.
+struct CardFileSession::Card {
+    std::int64_t id = 0;
+    std::vector<std::string> values;
+    std::vector<ShownValue> shown;
+};
+
+namespace {
+
+// Cards are saved and deleted by id; in a file from elsewhere an id that is
+// no integer would be cut to one and name another card, or none.
+std::int64_t cardIdOf(sqlite3_stmt* statement)
+{
+    const int column = resultColumn(statement, "id");
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+        throw CardIdError();
+    return sqlite3_column_int64(statement, column);
+}
+
+// Commands re-read the count from the file instead of adjusting it, so it
+// always matches what the file holds.
+std::int64_t countCards(Connection& connection)
+{
+    Query count(connection, kCountCards);
+    count.step();
+    return sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+}
+
+// In a file from elsewhere the id column need not be unique; a change meant
+// for the card on screen must then not reach the others that share its id.
+void refuseSharedId(Connection& connection, std::int64_t id, CardChange change)
+{
+    if (sqlite3_changes64(connection.handle()) > 1)
+        throw SharedIdError(id, change);
+}
+
+// An update that reaches no card stored nothing: the card was deleted by
+// another program, or a trigger of the file ignored the change. Reporting
+// that as a save would drop the edits without a word.
+void refuseNoCard(Connection& connection, std::int64_t id)
+{
+    if (sqlite3_changes64(connection.handle()) != 0)
+        return;
+    Query card(connection, "SELECT 1 FROM data WHERE id=?");
+    card.bind(1, id);
+    throw UnsavedCardError(id, card.step() ? UnsavedCardError::Reason::Ignored : UnsavedCardError::Reason::Gone);
+}
+
+// A column named twice would let one field's save write the old value over
+// another's edit, and the id column would move the card to another id.
+void refuseAmbiguousColumns(const std::vector<std::string>& columns)
+{
+    std::set<std::string> seen;
+    for (const std::string& column : columns) {
+        // Column names match with ASCII letter case ignored, as SQLite matches them.
+        const std::string key = upperAscii(column);
+        if (key == "ID")
+            throw FieldListError(column, FieldListError::Reason::NamesId);
+        if (!seen.insert(key).second)
+            throw FieldListError(column, FieldListError::Reason::NamedTwice);
+    }
+}
+
+// `shown` is the number a REAL cell was read as, when its text is still the
+// one shown: that number goes back, so an infinity stays one.
+void bindCell(Query& update, int position, FieldType type, std::string_view text, std::optional<double> shown)
+{
+    switch (type) {
+    case FieldType::Real:
+        update.bind(position, shown ? roundTo15(*shown) : realFromCell(text));
+        return;
+    case FieldType::Integer:
+        update.bind(position, integerFromCell(text));
+        return;
+    case FieldType::Text:
+        update.bind(position, text);
+        return;
+    }
+}
+
+} // namespace
+
+CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
+
+void CardFileSession::setValues(std::vector<std::string> values)
+{
+    values.resize(state_.ColumnNames.size());
+    values_ = std::move(values);
+}
+
+void CardFileSession::Load()
+{
+    state_ = EditorState{};
+
+    Connection connection(path_);
+    {
+        Query fields(connection, kSelectFields);
+        const int name = resultColumn(fields.handle(), "name");
+        const int fieldName = resultColumn(fields.handle(), "fieldname");
+        const int fieldType = resultColumn(fields.handle(), "fieldtype");
+        while (fields.step()) {
+            state_.ColumnNames.push_back(columnText(fields.handle(), name));
+            state_.ColumnTypes.push_back(fieldTypeFromText(columnText(fields.handle(), fieldType)));
+            state_.FieldNames.push_back(columnText(fields.handle(), fieldName));
+        }
+    }
+    refuseAmbiguousColumns(state_.ColumnNames);
+    showEmpty();
+    state_.CardCount = countCards(connection);
+    if (state_.CardCount < 1)
+        return;
+    if (std::optional<Card> card = readCard(connection, kFirstCard))
+        display(std::move(*card));
+}
+
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
+                                                               const std::string& sql) const
+{
+    Query query(connection, sql);
+    if (!query.step())
+        return std::nullopt;
+    const ResultColumns columns(query.handle(), state_.ColumnNames);
+    Card card;
+    card.id = cardIdOf(query.handle());
+    card.values.resize(columns.size());
+    card.shown.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns.appendText(card.values[i], query.handle(), i);
+        card.shown[i] = {card.values[i], columns.real(query.handle(), i)};
+    }
+    return card;
+}
+
+void CardFileSession::display(Card card)
+{
+    state_.CardId = card.id;
+    values_ = std::move(card.values);
+    shownValues_ = std::move(card.shown);
+    cardShown_ = true;
+    shownCard_ = {state_.CardIndex + 1, state_.CardCount};
+}
+
+void CardFileSession::clampIndex() noexcept
+{
+    state_.CardIndex = std::clamp<std::int64_t>(state_.CardIndex, 0, std::max<std::int64_t>(state_.CardCount - 1, -1));
+}
+
+void CardFileSession::ShowCard()
+{
+    if (state_.CardModified)
+        SaveCard();
+    clampIndex();
+    if (state_.CardCount <= 0)
+        return;
+    Connection connection(path_);
+    // Read the whole card before showing any of it, so a failure never leaves
+    // the value column mixing two cards. A file that lost cards behind our
+    // back keeps what is shown.
+    if (std::optional<Card> card =
+            readCard(connection, OrderedQuery() + " LIMIT 1 OFFSET " + std::to_string(state_.CardIndex)))
+        display(std::move(*card));
+}
+
+void CardFileSession::ShowCardAt(std::int64_t index)
+{
+    state_.CardIndex = index;
+    ShowCard();
+}
+
+void CardFileSession::SaveCard()
+{
+    // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
+    if (state_.CardCount <= 0 || !state_.CardModified)
+        return;
+    if (!cardShown_) {
+        // The value column belongs to no card (its card was deleted, or the
+        // file had none): there is nothing to write the edits to.
+        state_.CardModified = false;
+        return;
+    }
+    Connection connection(path_);
+    SQLite::Transaction transaction(connection.db());
+    for (std::size_t i = 0; i < state_.ColumnNames.size(); ++i) {
+        // A value left as it was shown writes back what it was read from, so
+        // an infinity stays one and text keeps bytes that are not UTF-8.
+        const bool unchanged = i < shownValues_.size() && shownValues_[i].text == values_[i];
+        Query update(connection, "UPDATE data SET " + quoteIdentifier(state_.ColumnNames[i]) + "=? WHERE id=?");
+        bindCell(update, 1, state_.ColumnTypes[i], values_[i], unchanged ? shownValues_[i].real : std::nullopt);
+        update.bind(2, state_.CardId);
+        update.run();
+        refuseSharedId(connection, state_.CardId, CardChange::Save);
+        refuseNoCard(connection, state_.CardId);
+    }
+    transaction.commit();
+    state_.CardModified = false;
+}
+
+void CardFileSession::NavFirst()
+{
+    ShowCardAt(0);
+}
+
+void CardFileSession::NavPrev()
+{
+    ShowCardAt(state_.CardIndex - 1);
+}
+
+void CardFileSession::NavNext()
+{
+    ShowCardAt(state_.CardIndex + 1);
+}
+
+void CardFileSession::NavLast()
+{
+    ShowCardAt(state_.CardCount - 1);
+}
+
+void CardFileSession::NavPick(std::optional<std::int64_t> number)
+{
+    if (!CanPick())
+        return;
+    if (number)
+        ShowCardAt(std::max<std::int64_t>(*number, 1) - 1);
+    else
+        ShowCard();
+}
+
+std::int64_t CardFileSession::insertCard()
+{
+    Connection connection(path_);
+    std::int64_t id = 0;
+    {
+        SQLite::Transaction transaction(connection.db());
+        {
+            // The id of the row inserted: in a file from elsewhere the id
+            // column need not be the rowid, and the last rowid names another card.
+            Query insert(connection, kInsertCard);
+            if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
+                throw NewCardIdError();
+            id = sqlite3_column_int64(insert.handle(), 0);
+            insert.run();
+        }
+        transaction.commit();
+    }
+    state_.CardCount = countCards(connection);
+    return id;
+}
+
+std::int64_t CardFileSession::positionOf(std::int64_t id) const
+{
+    Connection connection(path_);
+    Query position(connection, "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + orderTerms() +
+                                   ") - 1 AS position FROM data) WHERE id=?");
+    position.bind(1, id);
+    if (!position.step())
+        throw NewCardMissingError(id, NewCardMissingError::Reason::NotFound);
+    return sqlite3_column_int64(position.handle(), 0);
+}
+
+void CardFileSession::showNewCard(std::int64_t id)
+{
+    if (IsSorted()) {
+        // Under a sort the new card need not be last; find it, so that what
+        // the user types next lands on the new card and never on another.
+        // The pending edits of the shown card can move it past the new card
+        // in the order, so they are written before the position is taken.
+        SaveCard();
+        ShowCardAt(positionOf(id));
+    } else {
+        ShowCardAt(state_.CardCount - 1);
+    }
+    if (state_.CardId == id)
+        return;
+    // Ids in a file from elsewhere need not grow, so by id it need not be last either.
+    ShowCardAt(positionOf(id));
+    if (state_.CardId != id)
+        throw NewCardMissingError(id, NewCardMissingError::Reason::NotShown);
+}
+
+std::string CardFileSession::orderTerms() const
+{
+    return state_.SortOrder.empty() ? std::string("id") : state_.SortOrder;
+}
+
+void CardFileSession::DataCardAdd()
+{
+    showNewCard(insertCard());
+    state_.CardModified = true;
+}
+
+void CardFileSession::DataCardCopy()
+{
+    // What the copied texts were read from goes with them, so values left as
+    // shown reach the copy as they are stored in the original.
+    std::vector<std::string> copied = values_;
+    std::vector<ShownValue> copiedShown = shownValues_;
+    copiedShown.resize(copied.size());
+    showNewCard(insertCard());
+    values_ = std::move(copied);
+    shownValues_ = std::move(copiedShown);
+    state_.CardModified = true;
+}
+
+void CardFileSession::DataCardDelete()
+{
+    if (!CanDelete())
+        return;
+    {
+        Connection connection(path_);
+        {
+            SQLite::Transaction transaction(connection.db());
+            Query remove(connection, "DELETE FROM data WHERE id=?");
+            remove.bind(1, state_.CardId);
+            remove.run();
+            refuseSharedId(connection, state_.CardId, CardChange::Delete);
+            transaction.commit();
+        }
+        // Pending edits of the deleted card go with it.
+        cardShown_ = false;
+        state_.CardCount = countCards(connection);
+    }
+    ShowCard();
+    if (state_.CardCount <= 0)
+        showEmpty();
+}
+
+void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
+{
+    if (criteria.empty())
+        return;
+    std::string order;
+    for (const SortCriterion& criterion : criteria) {
+        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
+                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+        if (field == state_.FieldNames.end())
+            throw UnknownFieldError(criterion.key);
+        order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+        order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
+    }
+    order += "id ASC";
+    state_.SortOrder = std::move(order);
+    state_.SortDescription = criteria;
+    ShowCard();
+}
+
+void CardFileSession::Unsort()
+{
+    state_.SortOrder.clear();
+    state_.SortDescription.clear();
+    ShowCard();
+}
+
+std::string CardFileSession::OrderedQuery() const
+{
+    return "SELECT * FROM data ORDER BY " + orderTerms();
+}
+
+ExportOutcome CardFileSession::ExportCards(const std::string& target) const
+{
+    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target);
+}
+
+void CardFileSession::showEmpty()
+{
+    state_.CardId = 0;
+    values_.assign(state_.ColumnNames.size(), std::string());
+    shownValues_.assign(state_.ColumnNames.size(), ShownValue{});
+    cardShown_ = false;
+    shownCard_ = ShownCard{};
+}
+
+} // namespace orvane

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "store/CardFile.h"
+#include "store/Exporter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+class Connection;
+
+enum class SortDirection { Increasing, Decreasing };
+
+/// One sort criterion: a field's user-facing name and a direction.
+struct SortCriterion {
+    std::string key;
+    SortDirection direction = SortDirection::Increasing;
+
+    bool operator==(const SortCriterion&) const = default;
+};
+
+/// The editor state of one open card file. The three field lists are
+/// parallel, in field order.
+struct EditorState {
+    std::int64_t CardCount = 0;
+    std::int64_t CardIndex = 0; ///< 0-based position in the current order
+    std::string SortOrder;      ///< ORDER BY list; empty means by id
+    std::vector<SortCriterion> SortDescription; ///< the criteria SortOrder was built from
+    bool CardModified = false;
+    std::int64_t CardId = 0; ///< id of the card the value column shows
+    std::vector<std::string> ColumnNames;
+    std::vector<FieldType> ColumnTypes;
+    std::vector<std::string> FieldNames;
+};
+
+/// Which card the value column shows: its 1-based position among `count`
+/// cards, or 0 of 0 when there are none.
+struct ShownCard {
+    std::int64_t position = 0;
+    std::int64_t count = 0;
+
+    bool operator==(const ShownCard&) const = default;
+};
+
+/// One card file open in the editor: its state, the value column it shows
+/// and every command on it. The state changes only through the commands,
+/// which keep it consistent with the file.
+///
+/// Every command opens its own connection and transaction and closes both
+/// before it returns, also when it throws. Failures are thrown: SQLite's own
+/// errors as SQLite::Exception, the store's as the errors of Errors.h; each
+/// command says what state a failure leaves.
+class CardFileSession {
+public:
+    explicit CardFileSession(std::string path);
+
+    const EditorState& state() const noexcept { return state_; }
+    /// The value column, one text per field.
+    const std::vector<std::string>& values() const noexcept { return values_; }
+    ShownCard shown() const noexcept { return shownCard_; }
+
+    /// Takes the value column as the user left it. A cell whose text is still
+    /// what was shown keeps the stored value when the card is saved.
+    void setValues(std::vector<std::string> values);
+    /// Marks the shown card as edited, so that leaving it saves it.
+    void markModified() noexcept { state_.CardModified = true; }
+
+    /// Reads the field list, the card count and the first card. Throws on
+    /// failure; the session must then not be used.
+    void Load();
+
+    /// Saves pending edits, clamps CardIndex and shows the card at that
+    /// position. Nothing shown changes when there are no cards or when the
+    /// fetch fails.
+    void ShowCard();
+    /// Moves to `index` (clamped into the cards) and shows that card.
+    void ShowCardAt(std::int64_t index);
+
+    /// Writes every value of the shown card in one transaction when
+    /// CardModified is set and a card exists. A value still exactly as shown
+    /// writes back the value it was read from (its bytes, an infinity); an
+    /// edited one is converted by its field's type. Every update must reach
+    /// exactly one card: none (the card was deleted elsewhere) or several
+    /// throw. On failure nothing of the card changes and CardModified stays set.
+    void SaveCard();
+
+    void NavFirst();
+    void NavPrev();
+    void NavNext();
+    void NavLast();
+
+    /// Picking needs at least two cards.
+    bool CanPick() const noexcept { return state_.CardCount > 1; }
+    /// `number` is the 1-based position chosen, or nothing when cancelled;
+    /// either way the card is shown again.
+    void NavPick(std::optional<std::int64_t> number);
+
+    /// Adds an empty card and shows it, marked as edited.
+    void DataCardAdd();
+    bool CanDelete() const noexcept { return state_.CardCount > 0; }
+    /// Deletes the shown card (the caller has asked the user).
+    void DataCardDelete();
+    /// Adds a card holding the value column's texts and shows it, marked as edited.
+    void DataCardCopy();
+
+    /// Sorting needs two cards and two fields.
+    bool CanSort() const noexcept { return state_.CardCount >= 2 && state_.FieldNames.size() >= 2; }
+    bool IsSorted() const noexcept { return !state_.SortOrder.empty(); }
+    /// Replaces the sort order by these criteria and shows the card at the
+    /// same position; an empty list changes nothing. A key names a field by
+    /// its user-facing name, letter case ignored; the first match counts.
+    void Sort(const std::vector<SortCriterion>& criteria);
+    void Unsort();
+
+    /// Writes every card in the current order as tab-separated lines. Does
+    /// not save pending edits. Throws on a database or write failure.
+    ExportOutcome ExportCards(const std::string& target) const;
+
+    /// The query that lists all cards in the current order.
+    std::string OrderedQuery() const;
+
+private:
+    /// What the fetch put into one entry of the value column, and the
+    /// number it was read as when the field showed a REAL.
+    struct ShownValue {
+        std::string text;
+        std::optional<double> real;
+    };
+    struct Card;
+
+    std::optional<Card> readCard(Connection& connection, const std::string& sql) const;
+    void clampIndex() noexcept;
+    void display(Card card);
+    void showEmpty();
+    std::int64_t insertCard();
+    void showNewCard(std::int64_t id);
+    std::string orderTerms() const;
+    std::int64_t positionOf(std::int64_t id) const;
+
+    std::string path_;
+    EditorState state_;
+    std::vector<std::string> values_;
+    std::vector<ShownValue> shownValues_; ///< parallel to values_ as last fetched
+    bool cardShown_ = false;              ///< values_ belong to a card read from the file
+    ShownCard shownCard_;
+};
+
+} // namespace orvane
