@@ -3,6 +3,7 @@
 #include "ui_dbfieldcreator.h"
 
 #include "windows/ErrorGuard.h"
+#include "windows/ListGrid.h"
 #include "windows/Placement.h"
 
 #include <QHeaderView>
@@ -75,31 +76,15 @@ void TFieldCreator::BtnAddClick(QObject*)
                             tr("Please enter a valid field name."));
             return;
         }
-        QTableWidget* grid = ui->FieldStringGrid;
-        const int row = grid->rowCount();
-        grid->insertRow(row);
-        grid->setItem(row, 0, new QTableWidgetItem(name));
-        auto* typeItem = new QTableWidgetItem(typeText(type));
-        typeItem->setData(Qt::UserRole, QVariant::fromValue(type));
-        grid->setItem(row, 1, typeItem);
-        // The first field becomes the current row, so Delete Field acts on it
-        // without a click, as the grid's cursor rests on the first row.
-        if (grid->currentRow() < 0)
-            grid->setCurrentCell(row, 0);
+        ListGrid::append(*ui->FieldStringGrid, {name, name}, {typeText(type), QVariant::fromValue(type)});
     });
 }
 
 void TFieldCreator::BtnDeleteClick(QObject*)
 {
     guarded(this, prompts_, [&] {
-        QTableWidget* grid = ui->FieldStringGrid;
-        const int row = grid->currentRow();
-        if (row < 0 || row >= grid->rowCount()) {
-            prompts_.inform(this, tr("Undefined Row"),
-                            tr("The selected row is not valid."));
-            return;
-        }
-        grid->removeRow(row);
+        if (const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid))
+            ui->FieldStringGrid->removeRow(*row);
     });
 }
 

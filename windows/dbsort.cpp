@@ -3,6 +3,7 @@
 #include "ui_dbsort.h"
 
 #include "windows/ErrorGuard.h"
+#include "windows/ListGrid.h"
 
 #include <QTableWidgetItem>
 
@@ -90,35 +91,19 @@ std::vector<SortCriterion> TDBSort::criteria() const
 void TDBSort::BtnAddClick()
 {
     guarded(this, prompts_, [&] {
-        QTableWidget* grid = ui->SortGrid;
-        const int row = grid->rowCount();
-        grid->insertRow(row);
-        auto* key = new QTableWidgetItem(ui->SortFields->currentText());
-        key->setData(Qt::UserRole, ui->SortFields->currentData());
-        grid->setItem(row, kKeyColumn, key);
         const auto direction = ui->SortDirection->currentData().value<SortDirection>();
-        auto* directionItem = new QTableWidgetItem(directionText(direction));
-        directionItem->setData(Qt::UserRole, QVariant::fromValue(direction));
-        grid->setItem(row, kDirectionColumn, directionItem);
-        // The grid's cursor rests on the first criterion, as in the field list.
-        if (grid->currentRow() < 0)
-            grid->setCurrentCell(row, 0);
+        ListGrid::append(*ui->SortGrid, {ui->SortFields->currentText(), ui->SortFields->currentData()},
+                         {directionText(direction), QVariant::fromValue(direction)});
     });
 }
 
 void TDBSort::BtnDeleteClick()
 {
     guarded(this, prompts_, [&] {
-        QTableWidget* grid = ui->SortGrid;
-        const int row = grid->currentRow();
-        if (row < 0 || row >= grid->rowCount()) {
-            prompts_.inform(this, tr("Undefined Row"),
-                            tr("The selected row is not valid."));
-            return;
-        }
-        if (prompts_.confirm(this, tr("Delete Sort Criteria"),
-                             tr("Are you sure you want to delete this criteria?")))
-            grid->removeRow(row);
+        const auto row = ListGrid::currentRow(this, prompts_, *ui->SortGrid);
+        if (row && prompts_.confirm(this, tr("Delete Sort Criteria"),
+                                    tr("Are you sure you want to delete this criteria?")))
+            ui->SortGrid->removeRow(*row);
     });
 }
 
