@@ -12,6 +12,11 @@ namespace orvane {
 
 /// A prepared statement over a Connection, closed when it goes out of scope.
 /// Errors are thrown as SQLite::Exception with the engine's own text.
+///
+/// Every statement of the store goes through this rather than SQLiteCpp's
+/// SQLite::Statement: that one copies a shared pointer and checks bounds for
+/// each column read, and reading every value of a card file is measurably
+/// slower through it (bench/README.md, "read every value").
 class Query {
 public:
     Query(Connection& connection, std::string_view sql);
