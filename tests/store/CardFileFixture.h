@@ -5,7 +5,7 @@
 // through the store, so what a command wrote is checked independently of it.
 
 #include "store/CardFile.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,6 +1,6 @@
 #include "FindChild.h"
 #include "TestPrompts.h"
-#include "TmpfsMount.h"
+#include "support/TmpfsMount.h"
 #include "store/CardFile.h"
 #include "windows/MainUnit.h"
 #include "windows/dbeditor.h"
