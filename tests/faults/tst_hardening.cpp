@@ -189,10 +189,15 @@ TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
     const std::string viaPlain = dir.file("plain.orvn");
     {
         RawDb db(viaPlain, RawDb::Open::Create);
-        db.exec(std::string(orvane::kCreateLayout) + orvane::kCreateFields);
+        db.exec("CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldlist TEXT);"
+                "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);");
         db.exec("BEGIN; INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'),"
-                "('field1', 'Age', 'INTEGER'), ('field2', 'Price', 'REAL');" +
-                orvane::dataTableStatement(fields) + "COMMIT;");
+                "('field1', 'Age', 'INTEGER'), ('field2', 'Price', 'REAL');"
+                "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0);"
+                "COMMIT;");
         db.exec("INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='Ann', field1=34, field2=1.5 WHERE id=1;"
                 "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='O''Brien \"x\"', field1=-7, field2=1e300 WHERE id=2;"
                 "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='', field1=0, field2=0.0 WHERE id=3;"

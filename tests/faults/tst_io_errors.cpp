@@ -153,8 +153,10 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
     const std::string halfway = dir.file("halfway.orvn");
     {
         RawDb db(halfway, RawDb::Open::Create);
-        db.exec(orvane::kCreateLayout);
-        db.exec(orvane::kCreateFields);
+        db.exec("CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldlist TEXT);");
+        db.exec("CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);");
     }
     const auto halfState = dump(halfway);
 
