@@ -11,50 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace faults {
-
-RawDb::RawDb(const std::string& path, bool create)
-{
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db_);
-        sqlite3_close(db_);
-        throw std::runtime_error(message);
-    }
-}
-
-RawDb::~RawDb() { sqlite3_close(db_); }
-
-void RawDb::exec(const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-std::vector<std::string> RawDb::column(const std::string& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db_));
-    std::vector<std::string> values;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        values.emplace_back(text ? std::string(text, sqlite3_column_bytes(statement, 0)) : "<null>");
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db_));
-    return values;
-}
 
 std::string makeCardFile(const std::string& path, int cards)
 {
@@ -112,7 +71,7 @@ std::vector<std::string> dump(const std::string& path)
     }
     sqlite3_finalize(statement);
     for (const std::string& table : tables) {
-        const std::string sql = "SELECT * FROM " + orvane::quoteIdentifier(table) + " ORDER BY rowid";
+        const std::string sql = "SELECT * FROM " + RawDb::quoteName(table) + " ORDER BY rowid";
         if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db.handle()));
         while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -126,29 +85,6 @@ std::vector<std::string> dump(const std::string& path)
         sqlite3_finalize(statement);
     }
     return lines;
-}
-
-std::string integrity(const std::string& path)
-{
-    RawDb db(path);
-    std::string result;
-    for (const std::string& line : db.column("PRAGMA integrity_check"))
-        result += (result.empty() ? "" : "\n") + line;
-    return result;
-}
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 ChildOutcome runInChild(const std::function<std::string()>& body, int watchdogSeconds)

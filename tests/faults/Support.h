@@ -4,9 +4,11 @@
 #include "store/CardFileSession.h"
 #include "store/Errors.h"
 #include "support/Describe.h"
+#include "support/Files.h"
+#include "support/RawDb.h"
 #include "support/SessionText.h"
-#include "TempDir.h"
-#include "TmpfsMount.h"
+#include "support/TempDir.h"
+#include "support/TmpfsMount.h"
 
 #include <sqlite3.h>
 
@@ -20,26 +22,11 @@ namespace faults {
 
 namespace fs = std::filesystem;
 
+using orvane::test::RawDb;
+using orvane::test::readBytes;
 using orvane::test::TempDir;
-
 using orvane::test::TmpfsMount;
-
-/// A plain connection that never creates the file, for setting files up and
-/// looking at them from the outside. Throws std::runtime_error on failure.
-class RawDb {
-public:
-    explicit RawDb(const std::string& path, bool create = false);
-    ~RawDb();
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    void exec(const std::string& sql);
-    /// The first column of every row, as text.
-    std::vector<std::string> column(const std::string& sql);
-    sqlite3* handle() const noexcept { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using orvane::test::writeBytes;
 
 /// Three fields (TEXT, INTEGER, REAL) and `cards` cards whose values tell
 /// the card's number: "text N", N, N + 0.5.
@@ -49,12 +36,6 @@ std::string makeCardFile(const std::string& path, int cards);
 /// row of every table with each value's storage class. Empty when the path
 /// does not exist or is an empty file.
 std::vector<std::string> dump(const std::string& path);
-
-/// The result of PRAGMA integrity_check, "ok" when the file is sound.
-std::string integrity(const std::string& path);
-
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::string& bytes);
 
 /// What a body run in a child process came to.
 struct ChildOutcome {

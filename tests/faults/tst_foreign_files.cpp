@@ -36,7 +36,7 @@ std::string cardFile(const TempDir& dir, int cards = 50)
 std::string withTables(const TempDir& dir, const std::string& dataAndMore)
 {
     const std::string path = dir.file("x.orvn");
-    RawDb db(path, true);
+    RawDb db(path, RawDb::Open::Create);
     db.exec(orvane::kCreateLayout);
     db.exec(orvane::kCreateFields);
     db.exec(dataAndMore);
@@ -71,10 +71,10 @@ void hostileNamesWork(const std::string& path)
     editor.markModified();
     editor.Sort({{"Long", SortDirection::Decreasing}, {"Semi", SortDirection::Increasing}});
     RawDb db(path);
-    EXPECT_EQ(db.column("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" +
+    EXPECT_EQ(db.rows("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" +
                         kLongName + "\" FROM data WHERE id=1"),
               std::vector<std::string>{"it's \"quoted\"; DROP TABLE data; --|-12|3.25"});
-    EXPECT_EQ(db.column("SELECT count(*) FROM sqlite_master WHERE type='table'").at(0), "4");
+    EXPECT_EQ(db.rows("SELECT count(*) FROM sqlite_master WHERE type='table'").at(0), "4");
     EXPECT_EQ(status(editor), "Card 1 of 2");
     EXPECT_EQ(editor.values().at(0), "it's \"quoted\"; DROP TABLE data; --");
 }
@@ -89,7 +89,7 @@ void invalidUtf8Kept(const std::string& path)
     EXPECT_EQ(readBytes(out.file("e.txt")), "a\xC3(\xFF\xFE z\t1\t1.5\n");
     editor.markModified();
     editor.SaveCard();
-    EXPECT_EQ(RawDb(path).column("SELECT hex(field0) FROM data"),
+    EXPECT_EQ(RawDb(path).rows("SELECT hex(field0) FROM data"),
               std::vector<std::string>{"61C328FFFE207A"});
 }
 
@@ -107,7 +107,7 @@ void otherCardsUntouched(const std::string& path)
         editor.markModified();
         (void)outcome([&] { editor.SaveCard(); });
         (void)outcome([&] { editor.DataCardDelete(); });
-        EXPECT_EQ(RawDb(path).column("SELECT count(*) FROM data WHERE field0='one' AND id=1").at(0), "1")
+        EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM data WHERE field0='one' AND id=1").at(0), "1")
             << "an edit or a delete meant for card " << position + 1 << " reached the card with id 1";
     }
 }
@@ -122,9 +122,9 @@ std::string damagedLeaf(const TempDir& d)
     {
         RawDb db(path);
         const auto leaves =
-            db.column("SELECT pageno FROM dbstat WHERE name='data' AND pagetype='leaf' ORDER BY path");
+            db.rows("SELECT pageno FROM dbstat WHERE name='data' AND pagetype='leaf' ORDER BY path");
         page = std::stoul(leaves.at(leaves.size() * 2 / 3));
-        pageSize = std::stoul(db.column("PRAGMA page_size").at(0));
+        pageSize = std::stoul(db.rows("PRAGMA page_size").at(0));
     }
     std::string bytes = readBytes(path);
     std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page * pageSize - 1024), 1024, '\xFF');
@@ -177,7 +177,7 @@ std::string idNotTheRowid(const TempDir& d)
 void newCardIsTheInsertedRow(const std::string& path)
 {
     const auto card = [](const std::string& file, const char* id) {
-        return RawDb(file).column("SELECT field0 || '/' || field1 FROM data WHERE id=" + std::string(id));
+        return RawDb(file).rows("SELECT field0 || '/' || field1 FROM data WHERE id=" + std::string(id));
     };
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "Copy under a sort" : "Add");
@@ -201,7 +201,7 @@ void newCardIsTheInsertedRow(const std::string& path)
         EXPECT_EQ(card(file, "4"), (std::vector<std::string>{"four/40"}));
         EXPECT_EQ(card(file, "5"), (std::vector<std::string>{"five/50"}));
         EXPECT_EQ(card(file, "6"), (std::vector<std::string>{"six/60"}));
-        EXPECT_EQ(integrity(file), "ok");
+        EXPECT_EQ(RawDb(file).integrityCheck(), "ok");
     }
 }
 
@@ -269,7 +269,7 @@ const ForeignFile kFiles[] = {
     {"LayoutIsAnEndlessView",
      [](const TempDir& d) {
          const std::string path = d.file("x.orvn");
-         RawDb db(path, true);
+         RawDb db(path, RawDb::Open::Create);
          db.exec(orvane::kCreateFields);
          db.exec("CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT)");
          db.exec("CREATE VIEW layout AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
@@ -460,7 +460,7 @@ TEST_P(ForeignFiles, ClearOutcomeNeverCrashOrHang)
     // Nothing is ever created beside the file, or in its place.
     EXPECT_EQ(listing(dir.path()), filesBefore);
     if (file.works) {
-        EXPECT_EQ(integrity(path), "ok");
+        EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
     }
     if (file.verify) {
         writeBytes(path, original); // as it was before the child changed it

@@ -68,7 +68,7 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
             SCOPED_TRACE(name);
             const std::string result = outcome(command);
             EXPECT_TRUE(diskFull(result)) << result;
-            EXPECT_EQ(integrity(path), "ok");
+            EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
             EXPECT_EQ(dump(path), oldState);
             EXPECT_EQ(editor.values(), edits);
             EXPECT_TRUE(editor.state().CardModified);
@@ -81,7 +81,7 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
     ASSERT_EQ(outcome([&] { editor.DataCardAdd(); }), "ok");
     EXPECT_EQ(editor.state().CardCount, 6);
     RawDb db(path);
-    EXPECT_EQ(db.column("SELECT length(field0) FROM data WHERE id=2"),
+    EXPECT_EQ(db.rows("SELECT length(field0) FROM data WHERE id=2"),
               std::vector<std::string>{"100000"});
 }
 
@@ -112,11 +112,11 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         }
         ++levels;
         SCOPED_TRACE("spare bytes " + std::to_string(spare));
-        ASSERT_EQ(integrity(path), "ok");
+        ASSERT_EQ(RawDb(path).integrityCheck(), "ok");
         if (result == "ok") {
             EXPECT_FALSE(editor.state().CardModified);
             RawDb db(path);
-            EXPECT_EQ(db.column("SELECT length(field0) || ' ' || field1 FROM data WHERE id=1"),
+            EXPECT_EQ(db.rows("SELECT length(field0) || ' ' || field1 FROM data WHERE id=1"),
                       std::vector<std::string>{"200000 7"});
             break;
         }

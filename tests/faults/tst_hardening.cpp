@@ -164,7 +164,7 @@ TEST_F(Hardening, SchemaCannotBeWrittenDirectly)
     ASSERT_TRUE(mode.executeStep());
     EXPECT_EQ(mode.getColumn(0).getString(), "delete");
     EXPECT_EQ(dump(path), before);
-    EXPECT_EQ(integrity(path), "ok");
+    EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
 }
 
 // The same card file made by the store and by the format's statements on an
@@ -188,11 +188,16 @@ TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
 
     const std::string viaPlain = dir.file("plain.orvn");
     {
-        RawDb db(viaPlain, true);
-        db.exec(std::string(orvane::kCreateLayout) + orvane::kCreateFields);
+        RawDb db(viaPlain, RawDb::Open::Create);
+        db.exec("CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldlist TEXT);"
+                "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);");
         db.exec("BEGIN; INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'),"
-                "('field1', 'Age', 'INTEGER'), ('field2', 'Price', 'REAL');" +
-                orvane::dataTableStatement(fields) + "COMMIT;");
+                "('field1', 'Age', 'INTEGER'), ('field2', 'Price', 'REAL');"
+                "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0);"
+                "COMMIT;");
         db.exec("INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='Ann', field1=34, field2=1.5 WHERE id=1;"
                 "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='O''Brien \"x\"', field1=-7, field2=1e300 WHERE id=2;"
                 "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='', field1=0, field2=0.0 WHERE id=3;"
@@ -202,8 +207,8 @@ TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
     for (const char* pragma : {"page_size", "encoding", "journal_mode", "auto_vacuum", "user_version",
                                "application_id", "schema_version", "freelist_count"}) {
         SCOPED_TRACE(pragma);
-        EXPECT_EQ(RawDb(viaStore).column(std::string("PRAGMA ") + pragma),
-                  RawDb(viaPlain).column(std::string("PRAGMA ") + pragma));
+        EXPECT_EQ(RawDb(viaStore).rows(std::string("PRAGMA ") + pragma),
+                  RawDb(viaPlain).rows(std::string("PRAGMA ") + pragma));
     }
     const std::string a = readBytes(viaStore), b = readBytes(viaPlain);
     EXPECT_EQ(a.substr(16, 8), b.substr(16, 8));  // page size, versions, payload fractions

@@ -99,7 +99,7 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
         SCOPED_TRACE("failing call " + std::to_string(n));
         EXPECT_NE(result, "ok") << "an I/O error was swallowed";
         EXPECT_NE(result.find("disk I/O error"), std::string::npos) << result;
-        ASSERT_EQ(integrity(work), "ok");
+        ASSERT_EQ(RawDb(work).integrityCheck(), "ok");
         const auto state = dump(work);
         const auto found = std::find(allowed.begin(), allowed.end(), state);
         ASSERT_NE(found, allowed.end()) << "the file holds a mix of old and new";
@@ -152,9 +152,11 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
     const auto newState = dump(reference);
     const std::string halfway = dir.file("halfway.orvn");
     {
-        RawDb db(halfway, true);
-        db.exec(orvane::kCreateLayout);
-        db.exec(orvane::kCreateFields);
+        RawDb db(halfway, RawDb::Open::Create);
+        db.exec("CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldlist TEXT);");
+        db.exec("CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);");
     }
     const auto halfState = dump(halfway);
 
@@ -173,7 +175,7 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
         ++points;
         SCOPED_TRACE("failing call " + std::to_string(n));
         EXPECT_NE(result, "ok") << "an I/O error was swallowed";
-        ASSERT_EQ(integrity(path), "ok");
+        ASSERT_EQ(RawDb(path).integrityCheck(), "ok");
         const auto state = dump(path);
         EXPECT_TRUE(state.empty() || state == halfState || state == newState)
             << "unexpected state after failure";

@@ -81,7 +81,7 @@ int watchRowChanges(sqlite3* db, const char**, const sqlite3_api_routines*)
 
 std::string cardsTagged(const std::string& path, long tag)
 {
-    return RawDb(path).column("SELECT count(*) FROM data WHERE field1 = " + std::to_string(tag)).at(0);
+    return RawDb(path).rows("SELECT count(*) FROM data WHERE field1 = " + std::to_string(tag)).at(0);
 }
 
 // "" when every card is whole: the tag in the text, the integer and the real
@@ -90,7 +90,7 @@ std::string brokenCards(const std::string& path)
 {
     RawDb db(path);
     std::string broken;
-    for (const std::string& row : db.column(
+    for (const std::string& row : db.rows(
              "SELECT id || '|' || (field0 = '' AND field1 = 0 AND field2 = 0.0) || '|' || "
              "(CAST(field0 AS INTEGER) = field1 AND field2 = field1 + 0.5 AND "
              "length(field0) IN (2000, 200000)) FROM data")) {
@@ -155,7 +155,7 @@ TEST(Kill, SigkillDuringSavesLeavesEveryCardOldOrNew)
             bytesAtKill = readBytes(path);
         }
 
-        ASSERT_EQ(integrity(path), "ok");
+        ASSERT_EQ(RawDb(path).integrityCheck(), "ok");
         EXPECT_EQ(brokenCards(path), "");
         if (inside) {
             // Opening the file rolled the killed save out of the file itself...

@@ -173,14 +173,14 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
     EXPECT_EQ(seen, std::size(kCommands));
 
     lock.release();
-    EXPECT_EQ(integrity(path), "ok");
+    EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
     EXPECT_EQ(dump(path), before) << "the failed commands changed the file";
     for (const LockedCommand& command : kCommands) {
         SCOPED_TRACE(command.name);
         CardFileSession& editor = editors.at(command.name);
         EXPECT_EQ(outcome([&] { command.run(editor, dir.path()); }), "ok");
         if (command.afterwards) {
-            EXPECT_EQ(RawDb(path).column(command.afterwards), std::vector<std::string>{"1"});
+            EXPECT_EQ(RawDb(path).rows(command.afterwards), std::vector<std::string>{"1"});
         }
     }
 }

@@ -20,15 +20,15 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 {
     makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}});
 
-    EXPECT_EQ(quotedRows(path, "SELECT quote(id), quote(name), quote(fieldname), quote(fieldtype) "
+    EXPECT_EQ(RawDb(path).rows("SELECT quote(id), quote(name), quote(fieldname), quote(fieldtype) "
                                "FROM fields ORDER BY id"),
               (std::vector<std::string>{"1, 'field0', 'Name', 'TEXT'",
                                         "2, 'field1', 'Age', 'INTEGER'",
                                         "3, 'field2', 'Price', 'REAL'"}));
-    EXPECT_EQ(quotedRows(path, "SELECT COUNT(*) FROM layout"), std::vector<std::string>{"0"});
-    EXPECT_EQ(quotedRows(path, "SELECT COUNT(*) FROM data"), std::vector<std::string>{"0"});
+    EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM layout"), std::vector<std::string>{"0"});
+    EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM data"), std::vector<std::string>{"0"});
     // SQLite keeps each CREATE statement as it was run, less the semicolon.
-    EXPECT_EQ(quotedRows(path, "SELECT sql FROM sqlite_master WHERE type='table' AND name IN "
+    EXPECT_EQ(RawDb(path).rows("SELECT sql FROM sqlite_master WHERE type='table' AND name IN "
                                "('layout','fields','data') ORDER BY rootpage"),
               (std::vector<std::string>{
                   "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
@@ -43,7 +43,7 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 
     // A new card holds the defaults: the empty text, the integer 0, the real 0.0.
     exec("INSERT INTO data DEFAULT VALUES");
-    EXPECT_EQ(quotedCard(path, 1), "'', 0, 0.0");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'', 0, 0.0");
     EXPECT_TRUE(isCardFile(path));
 }
 
@@ -57,16 +57,16 @@ TEST_F(CreateCardFile, StoresAnyFieldNameExactly)
     const char* const typeTexts[] = {"TEXT", "INTEGER", "REAL", "TEXT", "TEXT", "INTEGER", "TEXT"};
     makeCardFile(fields);
 
-    SQLite::Database db(path, SQLite::OPEN_READONLY);
-    SQLite::Statement rows(db, "SELECT name, fieldname, fieldtype FROM fields ORDER BY id");
+    RawDb db(path);
+    const auto rows = db.table("SELECT name, fieldname, fieldtype FROM fields ORDER BY id");
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        ASSERT_TRUE(rows.executeStep()) << "row " << i;
-        EXPECT_EQ(rows.getColumn(0).getString(), "field" + std::to_string(i));
-        EXPECT_EQ(rows.getColumn(1).getString(), fields[i].name);
-        EXPECT_EQ(rows.getColumn(2).getString(), typeTexts[i]);
+        ASSERT_LT(i, rows.size()) << "row " << i;
+        EXPECT_EQ(rows[i].at(0), "field" + std::to_string(i));
+        EXPECT_EQ(rows[i].at(1), fields[i].name);
+        EXPECT_EQ(rows[i].at(2), typeTexts[i]);
     }
-    EXPECT_FALSE(rows.executeStep());
-    EXPECT_TRUE(db.tableExists("data"));
+    EXPECT_EQ(rows.size(), fields.size());
+    EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='data'"), "1");
 }
 
 TEST(FieldTypes, StoredTypeTextsAreReadUpperCasedAndAnythingElseIsText)
@@ -105,11 +105,11 @@ TEST_F(CreateCardFile, KeepsTheFirstCommitWhenTheDataTableCannotBeMade)
     exec("CREATE TABLE data (x); INSERT INTO data VALUES ('theirs')");
     EXPECT_THROW(createCardFile(path, {{"Name", FieldType::Text}}), SQLite::Exception);
 
-    EXPECT_EQ(quotedRows(path, "SELECT name FROM sqlite_master WHERE type='table' "
+    EXPECT_EQ(RawDb(path).rows("SELECT name FROM sqlite_master WHERE type='table' "
                                "AND name IN ('layout','fields','data') ORDER BY name"),
               (std::vector<std::string>{"data", "fields", "layout"}));
-    EXPECT_EQ(quotedRows(path, "SELECT COUNT(*) FROM fields"), std::vector<std::string>{"0"});
-    EXPECT_EQ(quotedRows(path, "SELECT quote(x) FROM data"), std::vector<std::string>{"'theirs'"});
+    EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM fields"), std::vector<std::string>{"0"});
+    EXPECT_EQ(RawDb(path).rows("SELECT quote(x) FROM data"), std::vector<std::string>{"'theirs'"});
     // The rule counts table names only, and all three now exist.
     EXPECT_TRUE(isCardFile(path));
 }
@@ -119,7 +119,7 @@ TEST_F(CreateCardFile, AFailedSecondCommitLeavesAFileThatIsNoCardFile)
     exec("CREATE TABLE other (x); CREATE VIEW data AS SELECT x FROM other");
     EXPECT_THROW(createCardFile(path, {{"Name", FieldType::Text}}), SQLite::Exception);
 
-    EXPECT_EQ(quotedRows(path, "SELECT COUNT(*) FROM fields"), std::vector<std::string>{"0"});
+    EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM fields"), std::vector<std::string>{"0"});
     EXPECT_FALSE(isCardFile(path));
 }
 
@@ -133,7 +133,7 @@ TEST_F(CreateCardFile, AddsTheTablesBesideOthersAndToEmptyFiles)
     exec("CREATE TABLE notes (x); INSERT INTO notes VALUES (1)");
     makeCardFile({{"Name", FieldType::Text}});
     EXPECT_TRUE(isCardFile(path));
-    EXPECT_EQ(quotedRows(path, "SELECT x FROM notes"), std::vector<std::string>{"1"});
+    EXPECT_EQ(RawDb(path).rows("SELECT x FROM notes"), std::vector<std::string>{"1"});
 
     const std::string noExtension = dir.file("plain");
     createCardFile(noExtension, {{"Name", FieldType::Text}});
@@ -163,21 +163,30 @@ TEST(CardFileValidity, CountsExactlyTheThreeTables)
         {"made by createCardFile", [](const std::string& p) { createCardFile(p, {{"Name", FieldType::Text}}); },
          Verdict::CardFile},
         {"three tables of any shape",
-         [](const std::string& p) { execSql(p, "CREATE TABLE layout (q); CREATE TABLE fields (r); "
-                                               "CREATE TABLE data (s)"); },
+         [](const std::string& p) {
+             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
+                                                "CREATE TABLE data (s)");
+         },
          Verdict::CardFile},
         {"names in other letter case",
-         [](const std::string& p) { execSql(p, "CREATE TABLE Layout (q); CREATE TABLE FIELDS (r); "
-                                               "CREATE TABLE Data (s)"); },
+         [](const std::string& p) {
+             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE Layout (q); CREATE TABLE FIELDS (r); "
+                                                "CREATE TABLE Data (s)");
+         },
          Verdict::NotCardFile},
         {"a view named data",
-         [](const std::string& p) { execSql(p, "CREATE TABLE layout (q); CREATE TABLE fields (r); "
-                                               "CREATE VIEW data AS SELECT 1"); },
+         [](const std::string& p) {
+             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
+                                                "CREATE VIEW data AS SELECT 1");
+         },
          Verdict::NotCardFile},
         {"only fields and data",
-         [](const std::string& p) { execSql(p, "CREATE TABLE fields (r); CREATE TABLE data (s)"); },
+         [](const std::string& p) {
+             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE fields (r); CREATE TABLE data (s)");
+         },
          Verdict::NotCardFile},
-        {"an empty database", [](const std::string& p) { execSql(p, "PRAGMA user_version=7"); },
+        {"an empty database",
+         [](const std::string& p) { RawDb(p, RawDb::Open::Create).exec("PRAGMA user_version=7"); },
          Verdict::NotCardFile},
         {"a zero-length file", [](const std::string& p) { writeBytes(p, ""); }, Verdict::NotCardFile},
         {"a text file", [](const std::string& p) { writeBytes(p, "name\tage\nAnn\t34\n"); },

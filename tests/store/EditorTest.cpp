@@ -105,7 +105,7 @@ TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
     editor.setValues({"07", "7.9", "2.50"});
     editor.markModified();
     editor.SaveCard();
-    EXPECT_EQ(quotedCard(path, 1), "'07', 7, 2.5");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'07', 7, 2.5");
 }
 
 TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
@@ -180,7 +180,7 @@ TEST_F(ThreeFields, ShowCardWithNoCardsChangesNothingOnScreen)
     EXPECT_EQ(editor.values(), (Strings{"typed", "1", "2"}));
     EXPECT_EQ(status(editor), before);
     EXPECT_TRUE(editor.state().CardModified); // nothing could be saved
-    EXPECT_TRUE(cardIds(path).empty());
+    EXPECT_TRUE(RawDb(path).cardIds().empty());
 }
 
 TEST_F(ThreeFields, ShowCardWritesTheValueTexts)
@@ -231,8 +231,8 @@ TEST_F(ThreeFields, SaveCardWritesEveryFieldByItsType)
         editor.markModified();
         editor.SaveCard();
         EXPECT_FALSE(editor.state().CardModified);
-        EXPECT_EQ(quotedCard(path, 2), c.stored);
-        EXPECT_EQ(quotedCard(path, 1), "'first', 1, 1.0");
+        EXPECT_EQ(RawDb(path).quotedCard(2), c.stored);
+        EXPECT_EQ(RawDb(path).quotedCard(1), "'first', 1, 1.0");
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         {"an integer beyond 64 bits", "", "9223372036854775808"},
         {"a number beyond the double range", "", "1e999"},
     };
-    const Strings before = allCards(path);
+    const Strings before = RawDb(path).allCards();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec(c.setup);
@@ -277,7 +277,7 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
             EXPECT_EQ(std::string(c.setup), "");
         }
 
-        EXPECT_EQ(allCards(path), before);
+        EXPECT_EQ(RawDb(path).allCards(), before);
         EXPECT_EQ(editor.values(), edited);
         EXPECT_TRUE(editor.state().CardModified);
         EXPECT_EQ(editor.state().CardId, 1);
@@ -287,7 +287,7 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         exec("DROP TRIGGER IF EXISTS refuse");
         edit(editor, 2, "7");
         editor.NavNext();
-        EXPECT_EQ(quotedCard(path, 1), "'A2', 9.5, 7, 'D2', 8.5");
+        EXPECT_EQ(RawDb(path).quotedCard(1), "'A2', 9.5, 7, 'D2', 8.5");
         EXPECT_EQ(editor.state().CardId, 2);
         exec("UPDATE data SET field0='a', field1=1.5, field2=2, field3='d', field4=2.5 WHERE id=1");
     }
@@ -300,8 +300,8 @@ TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
     editor.markModified(); // entering and leaving the grid
     editor.NavNext();
-    EXPECT_EQ(quotedCard(path, 1), "'', 0, 0.0");
-    EXPECT_EQ(quotedCard(path, 2), "'b', 2, 2.0");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'', 0, 0.0");
+    EXPECT_EQ(RawDb(path).quotedCard(2), "'b', 2, 2.0");
 }
 
 TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
@@ -311,7 +311,7 @@ TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
     editor.setValues({"changed", "9", "9"});
     editor.NavNext();
     editor.SaveCard();
-    EXPECT_EQ(quotedCard(path, 1), "'a', 1, 1.0");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'a', 1, 1.0");
 }
 
 TEST_F(ThreeFields, SaveCardWithNoCardsWritesNothingAndKeepsTheFlag)
@@ -321,7 +321,7 @@ TEST_F(ThreeFields, SaveCardWithNoCardsWritesNothingAndKeepsTheFlag)
     editor.markModified();
     editor.SaveCard();
     EXPECT_TRUE(editor.state().CardModified);
-    EXPECT_TRUE(cardIds(path).empty());
+    EXPECT_TRUE(RawDb(path).cardIds().empty());
 }
 
 TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
@@ -338,21 +338,21 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
     editor.setValues({"edited", "33", "3.5"});
     editor.markModified();
     editor.NavFirst();
-    EXPECT_EQ(quotedCard(path, 3000000000), "'edited', 33, 3.5");
-    EXPECT_EQ(quotedCard(path, -1294967296), "'wrapped', 1, 1.0");
-    EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
+    EXPECT_EQ(RawDb(path).quotedCard(3000000000), "'edited', 33, 3.5");
+    EXPECT_EQ(RawDb(path).quotedCard(-1294967296), "'wrapped', 1, 1.0");
+    EXPECT_EQ(RawDb(path).quotedCard(5), "'five', 5, 5.0");
 
     // A negative id is a real card too: its edits are saved, not dropped.
     editor.setValues({"negative", "-1", "-1.5"});
     editor.markModified();
     editor.NavNext();
     EXPECT_FALSE(editor.state().CardModified);
-    EXPECT_EQ(quotedCard(path, -1294967296), "'negative', -1, -1.5");
-    EXPECT_EQ(quotedCard(path, 5), "'five', 5, 5.0");
+    EXPECT_EQ(RawDb(path).quotedCard(-1294967296), "'negative', -1, -1.5");
+    EXPECT_EQ(RawDb(path).quotedCard(5), "'five', 5, 5.0");
 
     editor.NavLast();
     editor.DataCardDelete();
-    EXPECT_EQ(cardIds(path), (Ids{-1294967296, 5}));
+    EXPECT_EQ(RawDb(path).cardIds(), (Ids{-1294967296, 5}));
     EXPECT_EQ(editor.state().CardId, 5);
     EXPECT_EQ(status(editor), "Card 2 of 2");
 }
@@ -373,10 +373,8 @@ TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
     EXPECT_EQ(editor.values(), (Strings{"edited"}));
 
     EXPECT_THROW(editor.DataCardDelete(), std::runtime_error);
-    SQLite::Database db(path);
-    SQLite::Statement rows(db, "SELECT group_concat(field0, ',') FROM (SELECT field0 FROM data ORDER BY rowid)");
-    ASSERT_TRUE(rows.executeStep());
-    EXPECT_EQ(rows.getColumn(0).getString(), "first,twin,other");
+    EXPECT_EQ(RawDb(path).value("SELECT group_concat(field0, ',') FROM (SELECT field0 FROM data ORDER BY rowid)"),
+              "first,twin,other");
 }
 
 TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
@@ -419,14 +417,10 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
         editor.NavNext();
 
         EXPECT_FALSE(editor.state().CardModified);
-        std::vector<std::string> row;
-        SQLite::Database db(file);
-        SQLite::Statement query(db, stored);
-        ASSERT_TRUE(query.executeStep());
-        for (int i = 0; i < 4; ++i)
-            row.push_back(query.getColumn(i).getString());
-        EXPECT_EQ(row, c.row);
-        EXPECT_EQ(quotedRows(file, "PRAGMA integrity_check"), Strings{"ok"});
+        const auto rows = RawDb(file).table(stored);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), c.row);
+        EXPECT_EQ(RawDb(file).rows("PRAGMA integrity_check"), Strings{"ok"});
     }
 }
 
@@ -440,7 +434,7 @@ TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
     CardFileSession editor = open();
     editor.DataCardCopy();
     editor.NavFirst();
-    EXPECT_EQ(quotedRows(path, "SELECT hex(field0) || ' ' || (field1 = -9e999) FROM data ORDER BY id"),
+    EXPECT_EQ(RawDb(path).rows("SELECT hex(field0) || ' ' || (field1 = -9e999) FROM data ORDER BY id"),
               (Strings{"41FF42 1", "41FF42 1"}));
 }
 
@@ -476,7 +470,7 @@ TEST_F(ThreeFields, NavigationStaysWithinTheCards)
     edit(editor, 0, "saved");
     editor.markModified();
     editor.NavNext();
-    EXPECT_EQ(quotedCard(path, 10), "'saved', 0, 0.0");
+    EXPECT_EQ(RawDb(path).quotedCard(10), "'saved', 0, 0.0");
     EXPECT_FALSE(editor.state().CardModified);
 }
 
@@ -508,7 +502,7 @@ TEST_F(ThreeFields, NavigationWithOneCardOrNone)
     one.markModified();
     one.NavPick(1);
     EXPECT_TRUE(one.state().CardModified);
-    EXPECT_EQ(quotedCard(path, 1), "'only', 0, 0.0");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'only', 0, 0.0");
 }
 
 TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
@@ -539,7 +533,7 @@ TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
     editor.NavPick(std::nullopt);
     EXPECT_EQ(editor.state().CardIndex, 6);
     EXPECT_EQ(editor.values(), (Strings{"saved", "1", "1"}));
-    EXPECT_EQ(quotedCard(path, 7), "'saved', 1, 1.0");
+    EXPECT_EQ(RawDb(path).quotedCard(7), "'saved', 1, 1.0");
 }
 
 // ---------------------------------------------------------------- add, delete, copy
@@ -574,8 +568,8 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         CardFileSession editor(file);
         editor.Load();
         editor.NavNext();
-        execSql(file, c.elsewhere);
-        const Strings before = allCards(file);
+        RawDb(file).exec(c.elsewhere);
+        const Strings before = RawDb(file).allCards();
         const Strings edited = {"b2", "22", "2.25"};
         editor.setValues(edited);
         editor.markModified();
@@ -591,8 +585,8 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         EXPECT_EQ(editor.values(), edited);
         EXPECT_EQ(editor.state().CardId, 2);
         EXPECT_EQ(status(editor), "Card 2 of 3");
-        EXPECT_EQ(allCards(file), before);
-        EXPECT_EQ(quotedRows(file, "PRAGMA integrity_check"), Strings{"ok"});
+        EXPECT_EQ(RawDb(file).allCards(), before);
+        EXPECT_EQ(RawDb(file).rows("PRAGMA integrity_check"), Strings{"ok"});
         // The command that failed, run again, fails again: nothing is lost quietly.
         EXPECT_THROW(editor.SaveCard(), std::runtime_error);
         EXPECT_TRUE(editor.state().CardModified);
@@ -613,8 +607,8 @@ TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
     EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
     EXPECT_EQ(status(editor), "Card 4 of 4");
     EXPECT_TRUE(editor.state().CardModified);
-    EXPECT_EQ(allCards(path), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
-                                       "4: '', 0, 0.0"}));
+    EXPECT_EQ(RawDb(path).allCards(), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
+                                               "4: '', 0, 0.0"}));
 }
 
 TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
@@ -628,7 +622,7 @@ TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
     EXPECT_EQ(status(editor), "Card 1 of 1");
     EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
     editor.NavFirst();
-    EXPECT_EQ(allCards(path), (Strings{"1: '', 0, 0.0"}));
+    EXPECT_EQ(RawDb(path).allCards(), (Strings{"1: '', 0, 0.0"}));
 }
 
 TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
@@ -645,7 +639,7 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
         {"last", 2, {1, 2}, 2, {"b", "2", "2.5"}, "Card 2 of 2"},
         {"first", 0, {2, 3}, 2, {"b", "2", "2.5"}, "Card 1 of 2"},
     };
-    const Strings before = allCards(path);
+    const Strings before = RawDb(path).allCards();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir caseDir;
@@ -660,13 +654,13 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
 
         editor.DataCardDelete();
 
-        EXPECT_EQ(cardIds(file), c.remaining);
+        EXPECT_EQ(RawDb(file).cardIds(), c.remaining);
         EXPECT_EQ(editor.state().CardCount, 2);
         EXPECT_EQ(editor.state().CardId, c.shownId);
         EXPECT_EQ(editor.values(), c.shownValues);
         EXPECT_EQ(status(editor), c.status);
         EXPECT_FALSE(editor.state().CardModified);
-        for (const std::string& card : allCards(file))
+        for (const std::string& card : RawDb(file).allCards())
             EXPECT_NE(std::find(before.begin(), before.end(), card), before.end()) << card;
     }
 }
@@ -681,7 +675,7 @@ TEST_F(ThreeFields, DeletingTheOnlyCardLeavesAnEmptyView)
     EXPECT_EQ(editor.state().CardId, 0);
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
     EXPECT_EQ(status(editor), "Card 0 of 0");
-    EXPECT_TRUE(cardIds(path).empty());
+    EXPECT_TRUE(RawDb(path).cardIds().empty());
 
     EXPECT_FALSE(editor.CanDelete());
     EXPECT_NO_THROW(editor.DataCardDelete());
@@ -694,7 +688,7 @@ TEST_F(ThreeCards, DeleteCountsTheCardsAnotherProgramAddedMeanwhile)
 
     editor.DataCardDelete();
 
-    EXPECT_EQ(cardIds(path), (Ids{2, 3, 4}));
+    EXPECT_EQ(RawDb(path).cardIds(), (Ids{2, 3, 4}));
     EXPECT_EQ(editor.state().CardCount, 3);
     EXPECT_EQ(status(editor), "Card 1 of 3");
     editor.NavLast();
@@ -710,7 +704,7 @@ TEST_F(ThreeCards, IdsOfDeletedCardsAreNotReused)
     editor.DataCardDelete();
     editor.DataCardAdd();
     EXPECT_EQ(editor.state().CardId, 4);
-    EXPECT_EQ(cardIds(path), (Ids{1, 2, 4}));
+    EXPECT_EQ(RawDb(path).cardIds(), (Ids{1, 2, 4}));
 }
 
 TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
@@ -726,13 +720,13 @@ TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
     EXPECT_EQ(status(editor), "Card 4 of 4");
     EXPECT_EQ(editor.values(), (Strings{"b'2", "22", "2.25"}));
     EXPECT_TRUE(editor.state().CardModified);
-    EXPECT_EQ(quotedCard(path, 2), "'b''2', 22, 2.25");
-    EXPECT_EQ(quotedCard(path, 4), "'', 0, 0.0"); // not saved yet
+    EXPECT_EQ(RawDb(path).quotedCard(2), "'b''2', 22, 2.25");
+    EXPECT_EQ(RawDb(path).quotedCard(4), "'', 0, 0.0"); // not saved yet
 
     editor.NavFirst();
-    EXPECT_EQ(quotedCard(path, 4), "'b''2', 22, 2.25");
-    EXPECT_EQ(quotedCard(path, 1), "'a', 1, 1.5");
-    EXPECT_EQ(quotedCard(path, 3), "'c', 3, 3.5");
+    EXPECT_EQ(RawDb(path).quotedCard(4), "'b''2', 22, 2.25");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'a', 1, 1.5");
+    EXPECT_EQ(RawDb(path).quotedCard(3), "'c', 3, 3.5");
 }
 
 TEST_F(ThreeFields, CopyOnAnEmptyCardFileKeepsWhatWasTyped)
@@ -743,7 +737,7 @@ TEST_F(ThreeFields, CopyOnAnEmptyCardFileKeepsWhatWasTyped)
     EXPECT_EQ(status(editor), "Card 1 of 1");
     EXPECT_EQ(editor.values(), (Strings{"typed", "5", ""}));
     editor.NavFirst();
-    EXPECT_EQ(allCards(path), (Strings{"1: 'typed', 5, 0.0"}));
+    EXPECT_EQ(RawDb(path).allCards(), (Strings{"1: 'typed', 5, 0.0"}));
 }
 
 // ---------------------------------------------------------------- sorting
@@ -822,7 +816,7 @@ TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
         TempDir caseDir;
         const std::string file = caseDir.file("c.orvn");
         createCardFile(file, {{c.first, FieldType::Integer}, {c.second, FieldType::Integer}});
-        execSql(file, "INSERT INTO data (field0, field1) VALUES (1, 2), (2, 1)");
+        RawDb(file).exec("INSERT INTO data (field0, field1) VALUES (1, 2), (2, 1)");
         CardFileSession editor(file);
         editor.Load();
         editor.Sort({{c.key, SortDirection::Increasing}});
@@ -865,7 +859,7 @@ TEST_F(NameAgeCity, EmptyCriteriaKeepTheEarlierOrder)
     EXPECT_EQ(editor.state().SortOrder, "\"field1\" DESC, id ASC");
     EXPECT_EQ(description(editor), "Age : Decreasing\n");
     EXPECT_TRUE(editor.state().CardModified); // nothing was shown again, so nothing saved
-    EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
+    EXPECT_EQ(RawDb(path).quotedCard(4), "'Bob', 40, 'Alta'");
 }
 
 TEST_F(NameAgeCity, APendingEditLandsOnTheCardItWasMadeOn)
@@ -874,7 +868,7 @@ TEST_F(NameAgeCity, APendingEditLandsOnTheCardItWasMadeOn)
     editor.setValues({"zed", "30", "Oslo"});
     editor.markModified();
     editor.Sort({{"Name", SortDirection::Increasing}});
-    EXPECT_EQ(quotedCard(path, 1), "'zed', 30, 'Oslo'");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'zed', 30, 'Oslo'");
     EXPECT_EQ(editor.state().CardId, 2);
 }
 
@@ -897,7 +891,7 @@ TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
         const std::string file = caseDir.file("c.orvn");
         createCardFile(file, c.fields);
         for (int i = 0; i < c.cards; ++i)
-            execSql(file, "INSERT INTO data DEFAULT VALUES");
+            RawDb(file).exec("INSERT INTO data DEFAULT VALUES");
         CardFileSession editor(file);
         editor.Load();
         EXPECT_EQ(editor.CanSort(), c.canSort);
@@ -920,8 +914,8 @@ TEST_F(NameAgeCity, UnderASortAddAndCopyShowTheNewCard)
     EXPECT_EQ(editor.values(), (Strings{"", "0", ""}));
     editor.setValues({"New", "0", "Tromsø"});
     editor.NavLast();
-    EXPECT_EQ(quotedCard(path, 6), "'New', 0, 'Tromsø'");
-    EXPECT_EQ(quotedCard(path, 4), "'Bob', 40, 'Alta'");
+    EXPECT_EQ(RawDb(path).quotedCard(6), "'New', 0, 'Tromsø'");
+    EXPECT_EQ(RawDb(path).quotedCard(4), "'Bob', 40, 'Alta'");
 
     // A copy of Bob(4), edited to 35: until it is saved the copy (id 7) holds
     // Age 0, so it stands right after New(6).
@@ -933,9 +927,9 @@ TEST_F(NameAgeCity, UnderASortAddAndCopyShowTheNewCard)
     EXPECT_EQ(status(editor), "Card 2 of 7");
     EXPECT_EQ(editor.values(), (Strings{"Bob", "35", "Alta"}));
     editor.NavFirst();
-    EXPECT_EQ(quotedCard(path, 7), "'Bob', 35, 'Alta'");
-    EXPECT_EQ(quotedCard(path, 4), "'Bob', 35, 'Alta'");
-    EXPECT_EQ(quotedCard(path, 6), "'New', 0, 'Tromsø'");
+    EXPECT_EQ(RawDb(path).quotedCard(7), "'Bob', 35, 'Alta'");
+    EXPECT_EQ(RawDb(path).quotedCard(4), "'Bob', 35, 'Alta'");
+    EXPECT_EQ(RawDb(path).quotedCard(6), "'New', 0, 'Tromsø'");
 }
 
 TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
@@ -965,8 +959,8 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
         EXPECT_EQ(status(editor), "Card 2 of 6");
         edit(editor, 0, "Filled");
         editor.NavLast();
-        EXPECT_EQ(quotedCard(file, 2), "'Ann', -1, 'Bergen'");
-        EXPECT_EQ(quotedCard(file, 6), copy ? "'Filled', -1, 'Bergen'" : "'Filled', 0, ''");
+        EXPECT_EQ(RawDb(file).quotedCard(2), "'Ann', -1, 'Bergen'");
+        EXPECT_EQ(RawDb(file).quotedCard(6), copy ? "'Filled', -1, 'Bergen'" : "'Filled', 0, ''");
     }
 }
 

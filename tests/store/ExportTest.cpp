@@ -244,13 +244,13 @@ TEST_F(AnnAndBob, TheOpenCardFileIsNeverATarget)
         EXPECT_EQ(editor.ExportCards(target), c.outcome);
 
         EXPECT_TRUE(readBytes(card) == bytes);
-        EXPECT_EQ(quotedRows(card, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+        EXPECT_EQ(RawDb(card).rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
         if (c.outcome == ExportOutcome::Written) {
             EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
             continue;
         }
         EXPECT_EQ(listing(caseDir.path()), files); // nothing created, not even the journal
-        EXPECT_EQ(allCards(card), (std::vector<std::string>{"1: 'Ann', 34, 'Oslo'", "2: 'Bob', 27, ''"}));
+        EXPECT_EQ(RawDb(card).allCards(), (std::vector<std::string>{"1: 'Ann', 34, 'Oslo'", "2: 'Bob', 27, ''"}));
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(AnnAndBob, TheTargetNeverMakesTheExportWait)
     received.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     EXPECT_EQ(received, "Ann\t34\tOslo\nBob\t27\t\n");
     EXPECT_EQ(exportTo("/dev/null"), ExportOutcome::Written);
-    EXPECT_EQ(quotedRows(path, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(RawDb(path).rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
 }
 
 } // namespace

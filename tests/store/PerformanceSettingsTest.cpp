@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,46 +23,6 @@ namespace {
 // Enough cards that a sort without LIMIT writes several sorted runs and
 // merges them, and a deep fetch walks many pages.
 constexpr int kCards = 40000;
-
-class DefaultConnection {
-public:
-    explicit DefaultConnection(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    ~DefaultConnection() { sqlite3_close(db_); }
-    DefaultConnection(const DefaultConnection&) = delete;
-    DefaultConnection& operator=(const DefaultConnection&) = delete;
-
-    // Each row as SQLite's own text conversion gives it, NULL as empty.
-    std::vector<std::vector<std::string>> rows(const std::string& sql) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        std::vector<std::vector<std::string>> result;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                row.emplace_back(text ? text : "");
-            }
-            result.push_back(std::move(row));
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-    void exec(const std::string& sql) const
-    {
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class PerformanceSettings : public CardFileFixture {
 protected:
@@ -83,8 +42,8 @@ protected:
     // The id and the three fields, the real printed by SQLite to 15 digits.
     std::vector<std::vector<std::string>> byDefault(const std::string& order, const std::string& limit = "") const
     {
-        return DefaultConnection(path).rows("SELECT id, field0, field1, printf('%.15g', field2) FROM data "
-                                            "ORDER BY " + order + limit);
+        return RawDb(path).table("SELECT id, field0, field1, printf('%.15g', field2) FROM data "
+                                 "ORDER BY " + order + limit);
     }
 
     // A value text as the store shows it against SQLite's own text: reals
@@ -184,7 +143,7 @@ TEST_F(PerformanceSettings, WritesMatchTheSameStatementsOnADefaultConnection)
     editor.DataCardDelete();
     editor.DataCardAdd();
 
-    const DefaultConnection twinDb(twin);
+    RawDb twinDb(twin);
     const std::string id = std::to_string(edited);
     twinDb.exec("BEGIN; UPDATE data SET field0='it''s \"new\"' WHERE id=" + id +
                    "; UPDATE data SET field1=1000 WHERE id=" + id + "; UPDATE data SET field2=0.0025 WHERE id=" + id +
@@ -194,9 +153,9 @@ TEST_F(PerformanceSettings, WritesMatchTheSameStatementsOnADefaultConnection)
 
     const std::string everything =
         "SELECT id, quote(field0), quote(field1), quote(field2) FROM data ORDER BY id";
-    EXPECT_TRUE(quotedRows(path, everything) == quotedRows(twin, everything));
-    EXPECT_EQ(quotedRows(path, "SELECT * FROM sqlite_sequence"), quotedRows(twin, "SELECT * FROM sqlite_sequence"));
-    EXPECT_EQ(quotedRows(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_TRUE(RawDb(path).rows(everything) == RawDb(twin).rows(everything));
+    EXPECT_EQ(RawDb(path).rows("SELECT * FROM sqlite_sequence"), RawDb(twin).rows("SELECT * FROM sqlite_sequence"));
+    EXPECT_EQ(RawDb(path).rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 } // namespace

@@ -1,6 +1,9 @@
-#include "FindChild.h"
-#include "TestPrompts.h"
 #include "store/CardFile.h"
+#include "support/FindChild.h"
+#include "support/Files.h"
+#include "support/Modal.h"
+#include "support/RawDb.h"
+#include "support/TestPrompts.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbsort.h"
@@ -20,47 +23,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <SQLiteCpp/Database.h>
-
 #include <functional>
 #include <memory>
 
 using orvane::TCardPicker;
 using orvane::TDBeditor;
 using orvane::TDBSort;
+using orvane::test::RawDb;
 using orvane::test::TestPrompts;
+using orvane::test::WhenModal;
 using orvane::test::child;
+using orvane::test::readBytes;
 
 namespace {
-
-/// Plays the user's part in the next modal window of type W, once it is up.
-/// Stops looking when it goes out of scope, so a window that never came
-/// cannot be answered by a later test.
-template <class W>
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(W*)> act) : act_(std::move(act))
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (W* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                answered = true;
-                act_(window);
-                // A check that failed inside act_ must not leave the test waiting on the window.
-                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
-                    dialog->reject();
-            }
-        });
-        timer_.start();
-    }
-
-    bool answered = false;
-
-private:
-    QTimer timer_;
-    std::function<void(W*)> act_;
-};
 
 const char* const kPeople[][3] = {
     {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
@@ -74,7 +49,7 @@ QString people(const QTemporaryDir& dir, int cards, const QString& name = QStrin
     const QString path = dir.filePath(name);
     orvane::createCardFile(path.toStdString(),
                            {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    RawDb db(path.toStdString());
     for (int i = 0; i < cards; ++i)
         db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
                 + kPeople[i][1] + ", " + kPeople[i][2] + ")");
@@ -85,7 +60,7 @@ QString people(const QTemporaryDir& dir, int cards, const QString& name = QStrin
 QString scripted(const QTemporaryDir& dir, const QString& script)
 {
     const QString path = dir.filePath(QStringLiteral("scripted.orvn"));
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    RawDb db(path.toStdString(), RawDb::Open::Create);
     db.exec("CREATE TABLE layout (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldlist TEXT);"
             "CREATE TABLE fields (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldname TEXT, "
             "fieldtype TEXT);");
@@ -95,20 +70,12 @@ QString scripted(const QTemporaryDir& dir, const QString& script)
 
 std::string stored(const QString& path, const std::string& query)
 {
-    SQLite::Database db(path.toStdString());
-    return db.execAndGet(query).getString();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    return RawDb(path.toStdString()).value(query);
 }
 
 int cardsIn(const QString& path)
 {
-    SQLite::Database db(path.toStdString());
-    return db.execAndGet("SELECT COUNT(*) FROM data").getInt();
+    return std::stoi(stored(path, "SELECT COUNT(*) FROM data"));
 }
 
 QStringList column(TDBeditor& editor, int which)
@@ -901,8 +868,7 @@ void TestEditor::exportWritesTheCardsInOrder()
         prompts.fileAnswers.push_back(target);
         if (!trigger(*editor, "MenuDataExport"))
             return QByteArray("not triggered");
-        QFile file(target);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("not written");
+        return QByteArray::fromStdString(readBytes(target.toStdString()));
     };
 
     // A pending edit is not part of the export: the file is read as stored.
@@ -931,10 +897,7 @@ void TestEditor::failureIsReportedAndEditsKept()
     const QString path = people(dir, 3);
     auto editor = open(path, prompts);
     QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
-    {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("ALTER TABLE data RENAME TO gone");
-    }
+    RawDb(path.toStdString()).exec("ALTER TABLE data RENAME TO gone");
 
     click(*editor, "CardBtnNext");
     QCOMPARE(prompts.failures(), QStringList{"no such table: data"});
@@ -977,7 +940,7 @@ void TestEditor::exportNeverWritesOverTheCardFile()
     TestPrompts prompts;
     const QString path = people(dir, 2);
     auto editor = open(path, prompts);
-    const QByteArray bytes = bytesOf(path);
+    const std::string bytes = readBytes(path.toStdString());
     QFile::link(path, dir.filePath(QStringLiteral("link.txt")));
     prompts.fileAnswers = {path, dir.filePath(QStringLiteral("link.txt")), path + QStringLiteral("-journal")};
     for (int i = 0; i < 3; ++i)
@@ -990,7 +953,7 @@ void TestEditor::exportNeverWritesOverTheCardFile()
                           "Data Export | Unable to export to " + path
                               + "-journal, because it belongs to the open card file."}));
     QVERIFY(prompts.failures().isEmpty());
-    QCOMPARE(bytesOf(path), bytes);
+    QCOMPARE(readBytes(path.toStdString()), bytes);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
     QCOMPARE(cardsIn(path), 2);
@@ -1018,10 +981,8 @@ void TestEditor::longValuesAreKeptWhole()
     QTemporaryDir dir;
     TestPrompts prompts;
     const QString path = people(dir, 2);
-    {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') WHERE id = 1");
-    }
+    RawDb(path.toStdString()).exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
+                                   "WHERE id = 1");
     auto editor = open(path, prompts);
     QLineEdit* cell = openCell(*editor, row);
     QVERIFY(cell);
@@ -1151,10 +1112,7 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept()
     const QString path = people(dir, 3);
     auto editor = open(path, prompts);
     QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
-    {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("DELETE FROM data WHERE id = 1");
-    }
+    RawDb(path.toStdString()).exec("DELETE FROM data WHERE id = 1");
 
     click(*editor, "CardBtnNext");
     QCOMPARE(prompts.failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});

@@ -1,5 +1,5 @@
-#include "FindChild.h"
-#include "TestPrompts.h"
+#include "support/FindChild.h"
+#include "support/TestPrompts.h"
 #include "windows/dbsort.h"
 
 #include <QComboBox>

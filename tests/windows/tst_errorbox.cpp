@@ -1,5 +1,6 @@
 // The general error box as the program shows it: the real message box, found
 // on screen and answered with the mouse and the keyboard.
+#include "support/Modal.h"
 #include "windows/ErrorGuard.h"
 #include "windows/Prompts.h"
 
@@ -18,25 +19,19 @@ const QString kFailure = QStringLiteral("disk I/O error");
 /// what the box offered.
 class BoxUser {
 public:
-    explicit BoxUser(std::function<void(QMessageBox*)> act) : act_(std::move(act))
+    explicit BoxUser(std::function<void(QMessageBox*)> act)
+        : answer_([this, act = std::move(act)](QMessageBox* box) {
+              if (!QTest::qWaitForWindowActive(box))
+                  qWarning("the error box never became the active window");
+              text = box->text();
+              buttons = box->standardButtons();
+              act(box);
+              stayedOpen = box->isVisible();
+              // Whatever was tried, the test must not wait on the box for ever.
+              if (stayedOpen)
+                  box->button(QMessageBox::Ok)->click();
+          })
     {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            timer_.stop();
-            if (!QTest::qWaitForWindowActive(box))
-                qWarning("the error box never became the active window");
-            text = box->text();
-            buttons = box->standardButtons();
-            act_(box);
-            stayedOpen = box->isVisible();
-            // Whatever was tried, the test must not wait on the box for ever.
-            if (stayedOpen)
-                box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
     }
 
     QString text;
@@ -44,8 +39,7 @@ public:
     bool stayedOpen = false;
 
 private:
-    QTimer timer_;
-    std::function<void(QMessageBox*)> act_;
+    orvane::test::WhenModal<QMessageBox> answer_;
 };
 
 /// A command that fails the way a failed save does: its body throws.

@@ -1,7 +1,10 @@
-#include "FindChild.h"
-#include "TestPrompts.h"
-#include "TmpfsMount.h"
 #include "store/CardFile.h"
+#include "support/FindChild.h"
+#include "support/Files.h"
+#include "support/Modal.h"
+#include "support/RawDb.h"
+#include "support/TestPrompts.h"
+#include "support/TmpfsMount.h"
 #include "windows/MainUnit.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
@@ -23,62 +26,22 @@
 #include <QAccessibleActionInterface>
 #include <QtTest>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <algorithm>
-#include <deque>
 #include <functional>
 
 using orvane::TDBeditor;
 using orvane::TFieldCreator;
 using orvane::TMainForm;
+using orvane::test::ModalScript;
+using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::child;
+using orvane::test::readBytes;
+using orvane::test::writeBytes;
 
 namespace {
 
 const QString kFilter = QStringLiteral("Orvane (*.orvn *.orvane);;All Files (*)");
-
-/// Plays the user's part in the modal windows a command opens, in order.
-/// Each step waits until a modal window of its type is up, then acts on it.
-class ModalScript {
-public:
-    ModalScript()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-
-    template <class W>
-    void then(std::function<void(W*)> act)
-    {
-        steps_.push_back([act](QWidget* modal) {
-            W* window = qobject_cast<W*>(modal);
-            if (window)
-                act(window);
-            return window != nullptr;
-        });
-    }
-
-    int pending() const { return int(steps_.size()); }
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || steps_.empty())
-            return;
-        auto step = steps_.front();
-        steps_.pop_front();
-        if (!step(modal))
-            steps_.push_front(step);
-    }
-
-    QTimer timer_;
-    std::deque<std::function<bool(QWidget*)>> steps_;
-};
 
 /// What the user saw while an editor ran.
 struct EditorVisit {
@@ -87,25 +50,6 @@ struct EditorVisit {
     QString status;
     QStringList fieldNames;
 };
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-void runSql(const QString& path, const QString& sql)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec(sql.toStdString());
-}
 
 void makeCardFile(const QString& path)
 {
@@ -503,10 +447,10 @@ void TestMainUnit::openRefusesInvalidFiles()
     QFETCH(QString, sql);
     const QString path = pathOf("invalid.orvn");
     if (sql.isEmpty())
-        writeFile(path, {});
+        writeBytes(path.toStdString(), "");
     else
-        runSql(path, sql);
-    const QByteArray before = bytesOf(path);
+        RawDb(path.toStdString(), RawDb::Open::Create).exec(sql.toStdString());
+    const std::string before = readBytes(path.toStdString());
 
     prompts_->fileAnswers.push_back(path);
     EditorVisit visit;
@@ -519,7 +463,7 @@ void TestMainUnit::openRefusesInvalidFiles()
     QCOMPARE(prompts_->shown[1].kind, QStringLiteral("inform"));
     QCOMPARE(prompts_->shown[1].caption, QStringLiteral("Invalid Orvane Database"));
     QCOMPARE(prompts_->shown[1].text, QStringLiteral("The database is not a valid Orvane database."));
-    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(readBytes(path.toStdString()), before);
 
     script_ = std::make_unique<ModalScript>(); // drop the unused editor step
     openStillWorks();
@@ -528,8 +472,8 @@ void TestMainUnit::openRefusesInvalidFiles()
 void TestMainUnit::openTextFileGivesEngineError()
 {
     const QString path = pathOf("x.orvn");
-    const QByteArray text = "Shopping list\nmilk\neggs\nbread and butter for the whole week\n";
-    writeFile(path, text);
+    const std::string text = "Shopping list\nmilk\neggs\nbread and butter for the whole week\n";
+    writeBytes(path.toStdString(), text);
     prompts_->fileAnswers.push_back(path);
     click("DBopenButton");
 
@@ -537,7 +481,7 @@ void TestMainUnit::openTextFileGivesEngineError()
     QVERIFY2(prompts_->failures()[0].contains("not a database"), qPrintable(prompts_->failures()[0]));
     for (const auto& shown : prompts_->shown)
         QVERIFY(shown.kind != QLatin1String("inform"));
-    QCOMPARE(bytesOf(path), text);
+    QCOMPARE(readBytes(path.toStdString()), text);
     QVERIFY(form_->isVisible());
     openStillWorks();
 }
@@ -545,7 +489,7 @@ void TestMainUnit::openTextFileGivesEngineError()
 void TestMainUnit::cancelInErrorBoxEndsTheProgram()
 {
     const QString path = pathOf("x.orvn");
-    writeFile(path, "not a card file\n");
+    writeBytes(path.toStdString(), "not a card file\n");
     prompts_->fileAnswers.push_back(path);
     prompts_->carryOnAfterFailure = false;
     // The event loop the program runs in must be told to end, not just the window.
@@ -582,7 +526,8 @@ void TestMainUnit::openLoadFailureKeepsStartWindow()
 {
     // Passes the table check, but its field list lacks a column the editor reads.
     const QString path = pathOf("odd.orvn");
-    runSql(path, "CREATE TABLE layout(id); CREATE TABLE fields(id, name); CREATE TABLE data(id);");
+    RawDb(path.toStdString(), RawDb::Open::Create)
+        .exec("CREATE TABLE layout(id); CREATE TABLE fields(id, name); CREATE TABLE data(id);");
     prompts_->fileAnswers.push_back(path);
     EditorVisit visit;
     visitEditor(visit);
@@ -614,19 +559,16 @@ void TestMainUnit::newCreatesCardFileAndOpensIt()
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"cards"});
 
-    SQLite::Database db(path.toStdString());
-    SQLite::Statement rows(db, "SELECT id, name, fieldname, fieldtype FROM fields ORDER BY id");
+    RawDb db(path.toStdString());
     QStringList listed;
-    while (rows.executeStep())
-        listed << QStringLiteral("%1 %2 %3 %4")
-                      .arg(rows.getColumn(0).getInt())
-                      .arg(rows.getColumn(1).getText(), rows.getColumn(2).getText(), rows.getColumn(3).getText());
+    for (const auto& row : db.table("SELECT id, name, fieldname, fieldtype FROM fields ORDER BY id"))
+        listed << QString::fromStdString(row.at(0) + ' ' + row.at(1) + ' ' + row.at(2) + ' ' + row.at(3));
     QCOMPARE(listed, (QStringList{"1 field0 Name TEXT", "2 field1 Age INTEGER", "3 field2 Price REAL"}));
-    QCOMPARE(QString::fromStdString(db.execAndGet("SELECT sql FROM sqlite_master WHERE name='data'").getString()),
+    QCOMPARE(QString::fromStdString(db.value("SELECT sql FROM sqlite_master WHERE name='data'")),
              QStringLiteral("CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
                             "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0)"));
-    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM layout").getInt(), 0);
-    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM data").getInt(), 0);
+    QCOMPARE(std::stoi(db.value("SELECT COUNT(*) FROM layout")), 0);
+    QCOMPARE(std::stoi(db.value("SELECT COUNT(*) FROM data")), 0);
 
     QVERIFY(visit.opened);
     QVERIFY(!visit.startWindowVisible);
@@ -658,12 +600,10 @@ void TestMainUnit::newStoresNamesExactly()
     click("DBnewButton");
 
     QVERIFY(prompts_->failures().isEmpty());
-    SQLite::Database db(path.toStdString());
-    SQLite::Statement rows(db, "SELECT name, fieldname FROM fields ORDER BY id");
     QStringList columns, stored;
-    while (rows.executeStep()) {
-        columns << QString::fromStdString(rows.getColumn(0).getString());
-        stored << QString::fromStdString(rows.getColumn(1).getString());
+    for (const auto& row : RawDb(path.toStdString()).table("SELECT name, fieldname FROM fields ORDER BY id")) {
+        columns << QString::fromStdString(row.at(0));
+        stored << QString::fromStdString(row.at(1));
     }
     QCOMPARE(stored, names);
     QCOMPARE(columns.size(), names.size());
@@ -731,13 +671,13 @@ void TestMainUnit::newOnExistingFile()
     const QString path = pathOf("existing.orvn");
     if (kind == QLatin1String("card")) {
         makeCardFile(path);
-        runSql(path, "INSERT INTO data (field0) VALUES ('kept')");
+        RawDb(path.toStdString()).exec("INSERT INTO data (field0) VALUES ('kept')");
     } else if (kind == QLatin1String("text")) {
-        writeFile(path, "not a card file, just some words that fill more than a header\n");
+        writeBytes(path.toStdString(), "not a card file, just some words that fill more than a header\n");
     } else {
-        writeFile(path, {});
+        writeBytes(path.toStdString(), "");
     }
-    const QByteArray before = bytesOf(path);
+    const std::string before = readBytes(path.toStdString());
 
     prompts_->fileAnswers.push_back(path);
     listFields({{"Title", 0}});
@@ -754,7 +694,7 @@ void TestMainUnit::newOnExistingFile()
         QCOMPARE(prompts_->failures().size(), 1);
         QVERIFY2(prompts_->failures()[0].contains(error), qPrintable(prompts_->failures()[0]));
         QVERIFY(!visit.opened);
-        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(readBytes(path.toStdString()), before);
     }
     QVERIFY(form_->isVisible());
     QVERIFY(form_->findChildren<TFieldCreator*>().isEmpty());
@@ -835,7 +775,7 @@ void TestMainUnit::openDialogRefusesWhatCannotBeWritten()
         if (!writableFile->mounted())
             QSKIP(writableFile->error().c_str());
     }
-    const QByteArray before = bytesOf(locked);
+    const std::string before = readBytes(locked.toStdString());
     const QString good = pathOf("good.orvn");
     makeCardFile(good);
 
@@ -861,7 +801,7 @@ void TestMainUnit::openDialogRefusesWhatCannotBeWritten()
         QVERIFY2(refusal.startsWith(locked + QLatin1Char('\n')), qPrintable(refusal));
         QVERIFY2(refusal.contains(warning), qPrintable(refusal));
     }
-    QCOMPARE(bytesOf(locked), before);
+    QCOMPARE(readBytes(locked.toStdString()), before);
 }
 
 QTEST_MAIN(TestMainUnit)

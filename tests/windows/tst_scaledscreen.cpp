@@ -1,8 +1,8 @@
 // The windows on a screen scaled to 200 %: every picture must be drawn from
 // its twice-as-large file, pixel for pixel, not enlarged from the small one.
-#include "FindChild.h"
-#include "TestPrompts.h"
 #include "store/CardFile.h"
+#include "support/FindChild.h"
+#include "support/TestPrompts.h"
 #include "windows/MainUnit.h"
 #include "windows/dbeditor.h"
 
