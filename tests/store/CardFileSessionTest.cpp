@@ -1,4 +1,4 @@
-// The editor state and its commands, on real card files.
+// The card-file session: the editor state and its commands, on real card files.
 
 #include "CardFileFixture.h"
 #include "support/Describe.h"
