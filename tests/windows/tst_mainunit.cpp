@@ -134,6 +134,9 @@ private:
     void listFields(const QList<QPair<QString, int>>& fields);
     /// Open Database on a good card file still reaches the editor.
     void openStillWorks();
+    /// Picks `first` in the next file dialog; when `refused`, records the
+    /// warning it gets in `refusal` and picks `second` instead.
+    void pickFile(const QString& first, bool refused, const QString& second, QString& refusal);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TestPrompts> prompts_;
@@ -158,6 +161,18 @@ void TestMainUnit::cleanup()
     form_.reset();
     prompts_.reset();
     dir_.reset();
+}
+
+void TestMainUnit::pickFile(const QString& first, bool refused, const QString& second, QString& refusal)
+{
+    script_->then<QFileDialog>([first](QFileDialog* dialog) { chooseInFileDialog(dialog, first); });
+    if (!refused)
+        return;
+    script_->then<QMessageBox>([&refusal](QMessageBox* box) {
+        refusal = box->text();
+        box->accept();
+    });
+    script_->then<QFileDialog>([second](QFileDialog* dialog) { chooseInFileDialog(dialog, second); });
 }
 
 void TestMainUnit::click(const char* button)
@@ -715,15 +730,7 @@ void TestMainUnit::saveDialogFolder()
     const QString missing = pathOf("no such folder/cards.orvn");
     const QString good = pathOf("cards.orvn");
     QString refusal;
-    const auto choose = chooseInFileDialog;
-    script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, missing); });
-    if (folderMustExist) {
-        script_->then<QMessageBox>([&](QMessageBox* box) {
-            refusal = box->text();
-            box->accept();
-        });
-        script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, good); });
-    }
+    pickFile(missing, folderMustExist, good, refusal);
     orvane::QtPrompts real;
     orvane::FileDialogRequest request;
     request.filter = kFilter;
@@ -780,15 +787,7 @@ void TestMainUnit::openDialogRefusesWhatCannotBeWritten()
     makeCardFile(good);
 
     QString refusal;
-    const auto choose = chooseInFileDialog;
-    script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, locked); });
-    if (!warning.isEmpty()) {
-        script_->then<QMessageBox>([&](QMessageBox* box) {
-            refusal = box->text();
-            box->accept();
-        });
-        script_->then<QFileDialog>([&](QFileDialog* dialog) { choose(dialog, good); });
-    }
+    pickFile(locked, !warning.isEmpty(), good, refusal);
     orvane::QtPrompts real;
     orvane::FileDialogRequest request;
     request.filter = kFilter;
