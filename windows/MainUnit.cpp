@@ -12,11 +12,9 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orvane {
 
