@@ -181,6 +181,9 @@ void CardFileSession::ShowCard()
 
 void CardFileSession::ShowCardAt(std::int64_t index)
 {
+    // The pending edits go first, so a failed save leaves the position with
+    // the card still on screen: the next move starts from there.
+    SaveCard();
     state_.CardIndex = index;
     ShowCard();
 }
@@ -356,6 +359,8 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
         order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
     }
     order += "id ASC";
+    // The pending edits go first, so a failed save leaves the order in force.
+    SaveCard();
     state_.SortOrder = std::move(order);
     state_.SortDescription = criteria;
     ShowCard();
@@ -363,6 +368,7 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
 
 void CardFileSession::Unsort()
 {
+    SaveCard();
     state_.SortOrder.clear();
     state_.SortDescription.clear();
     ShowCard();

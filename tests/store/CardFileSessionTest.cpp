@@ -547,6 +547,40 @@ protected:
     }
 };
 
+// A move or a new order whose save fails leaves the position and the order
+// as they were, with the card that is still on screen: once the value is
+// mended, Next goes to the second card, not past it.
+TEST_F(ThreeCards, AFailedSaveMovesNothing)
+{
+    const struct {
+        const char* what;
+        void (*command)(CardFileSession&);
+    } cases[] = {
+        {"Next", [](CardFileSession& e) { e.NavNext(); }},
+        {"Last", [](CardFileSession& e) { e.NavLast(); }},
+        {"Pick", [](CardFileSession& e) { e.NavPick(3); }},
+        {"Sort", [](CardFileSession& e) { e.Sort({{"Name", SortDirection::Decreasing}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CardFileSession editor = open();
+        editor.setValues({"a2", "9223372036854775808", "1.5"}); // no 64-bit integer
+        editor.markModified();
+
+        EXPECT_THROW(c.command(editor), ConversionError);
+        EXPECT_EQ(editor.state().CardIndex, 0);
+        EXPECT_FALSE(editor.IsSorted());
+        EXPECT_EQ(status(editor), "Card 1 of 3");
+        EXPECT_EQ(RawDb(path).quotedCard(1), "'a', 1, 1.5");
+
+        edit(editor, 1, "7");
+        editor.NavNext();
+        EXPECT_EQ(editor.state().CardId, 2);
+        EXPECT_EQ(RawDb(path).quotedCard(1), "'a2', 7, 1.5");
+        exec("UPDATE data SET field0='a', field1=1 WHERE id=1");
+    }
+}
+
 TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
 {
     const struct {
