@@ -24,11 +24,21 @@ using Ids = std::vector<std::int64_t>;
 
 class EditorTest : public CardFileFixture {
 protected:
-    CardFileSession open()
+    CardFileSession open(const std::string& file)
     {
-        CardFileSession editor(path);
+        CardFileSession editor(file);
         editor.Load();
         return editor;
+    }
+    CardFileSession open() { return open(path); }
+
+    /// A copy of the card file in `folder`, so each case of a table starts
+    /// from the same file.
+    std::string copyInto(const TempDir& folder) const
+    {
+        const std::string file = folder.file("c.orvn");
+        fs::copy_file(path, file);
+        return file;
     }
 
     /// The ids in the editor's current order, found by showing each position.
@@ -405,10 +415,8 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir caseDir;
-        const std::string file = caseDir.file("c.orvn");
-        fs::copy_file(path, file);
-        CardFileSession editor(file);
-        editor.Load();
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
         ASSERT_EQ(editor.values(), (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
         for (const auto& [field, text] : c.edits)
             edit(editor, field, text);
@@ -597,10 +605,8 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir caseDir;
-        const std::string file = caseDir.file("c.orvn");
-        fs::copy_file(path, file);
-        CardFileSession editor(file);
-        editor.Load();
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
         editor.NavNext();
         RawDb(file).exec(c.elsewhere);
         const Strings before = RawDb(file).allCards();
@@ -677,10 +683,8 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir caseDir;
-        const std::string file = caseDir.file("c.orvn");
-        fs::copy_file(path, file);
-        CardFileSession editor(file);
-        editor.Load();
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
         editor.ShowCardAt(c.index);
         // Pending edits of the deleted card go with it; no other card changes.
         editor.setValues({"lost", "99", "99"});
@@ -851,8 +855,7 @@ TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
         const std::string file = caseDir.file("c.orvn");
         createCardFile(file, {{c.first, FieldType::Integer}, {c.second, FieldType::Integer}});
         RawDb(file).exec("INSERT INTO data (field0, field1) VALUES (1, 2), (2, 1)");
-        CardFileSession editor(file);
-        editor.Load();
+        CardFileSession editor = open(file);
         editor.Sort({{c.key, SortDirection::Increasing}});
         EXPECT_EQ(editor.state().SortOrder, c.order);
         EXPECT_EQ(description(editor), std::string(c.key) + " : Increasing\n");
@@ -926,8 +929,7 @@ TEST_F(EditorTest, SortNeedsTwoCardsAndTwoFields)
         createCardFile(file, c.fields);
         for (int i = 0; i < c.cards; ++i)
             RawDb(file).exec("INSERT INTO data DEFAULT VALUES");
-        CardFileSession editor(file);
-        editor.Load();
+        CardFileSession editor = open(file);
         EXPECT_EQ(editor.CanSort(), c.canSort);
     }
 }
@@ -973,10 +975,8 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "Copy" : "Add");
         TempDir caseDir;
-        const std::string file = caseDir.file("c.orvn");
-        fs::copy_file(path, file);
-        CardFileSession editor(file);
-        editor.Load();
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
         editor.Sort({{"Age", SortDirection::Increasing}});
         ASSERT_EQ(editor.state().CardId, 2); // Ann, 25: first
         editor.setValues({"Ann", "-1", "Bergen"});
