@@ -19,8 +19,7 @@ namespace orvane {
 /// One card as read from the file, whole, before any of it is shown.
 struct CardFileSession::Card {
     std::int64_t id = 0;
-    std::vector<std::string> values;
-    std::vector<ShownValue> shown;
+    std::vector<ShownValue> values;
 };
 
 namespace {
@@ -141,10 +140,9 @@ std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& conne
     Card card;
     card.id = cardIdOf(query.handle());
     card.values.resize(columns.size());
-    card.shown.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns.appendText(card.values[i], query.handle(), i);
-        card.shown[i] = {card.values[i], columns.real(query.handle(), i)};
+        columns.appendText(card.values[i].text, query.handle(), i);
+        card.values[i].real = columns.real(query.handle(), i);
     }
     return card;
 }
@@ -152,8 +150,10 @@ std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& conne
 void CardFileSession::display(Card card)
 {
     state_.CardId = card.id;
-    values_ = std::move(card.values);
-    shownValues_ = std::move(card.shown);
+    values_.clear();
+    for (const ShownValue& value : card.values)
+        values_.push_back(value.text);
+    shownValues_ = std::move(card.values);
     cardShown_ = true;
     shownCard_ = {state_.CardIndex + 1, state_.CardCount};
 }
