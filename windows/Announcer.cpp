@@ -47,6 +47,7 @@ void Announcer::say(const QString& text)
     setAccessibleName(text);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    emit notified(text);
 }
 
 void Announcer::focusChanged(QWidget* old, QWidget* now)

@@ -28,6 +28,10 @@ public:
     /// Speaks the text unless it is what was said last.
     void say(const QString& text);
 
+signals:
+    /// A text went out as a notification, at once.
+    void notified(const QString& text);
+
 private:
     void focusChanged(QWidget* old, QWidget* now);
     void lend(QWidget& control);
