@@ -39,7 +39,9 @@ QUIET = 0.8  # seconds without a new log line that count as Orca being done
 # Orca's own command ends every Orca of the user with --replace and refuses to
 # start beside one without it, and writes its log through a buffer. Started
 # from its modules instead, this Orca leaves any other alone and writes each
-# line as it happens. Braille is off: there is no display to write to.
+# line as it happens. Braille is off, and so is the speech server: Orca still
+# logs all it would say, but never starts a speech daemon or talks through the
+# speakers of a developer running the tests.
 ORCA_MAIN = """
 import sys
 log, prefs = sys.argv[1], sys.argv[2]
@@ -49,7 +51,7 @@ debug.eventDebugLevel = debug.LEVEL_OFF
 debug.debugFile = open(log, "w", buffering=1)
 from orca import orca
 manager = orca.getSettingsManager()
-manager.activate(prefs, {"enableBraille": False})
+manager.activate(prefs, {"enableBraille": False, "speechServerFactory": ""})
 sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
