@@ -217,6 +217,14 @@ def start_orca(workdir):
     return speech
 
 
+def gone(node):
+    """True once the window is hidden or no longer there."""
+    try:
+        return not node.getState().contains(shared.pyatspi().STATE_SHOWING)
+    except Exception:  # a window that has gone away
+        return True
+
+
 def start_window_manager(workdir):
     """Openbox, as on a desktop: it gives the focus back to the editor when a
     message box or dialog closes, which Xvfb alone leaves nowhere."""
@@ -265,8 +273,19 @@ def run(exe, workdir):
     speech.settle()
 
     # Opening a card file names the window, the focused button and the position.
-    said = press(speech, "opening a card file", "Return",
-                 ["Orvane Editor frame", "Add card push button", "Card 1 of 3"], "Card 1 of 3")
+    mark = speech.mark()
+    for _ in range(2):  # a completion popup may take the first Return
+        xdotool("key", "Return")
+        try:
+            wait_for("the file dialog to close", lambda: gone(dialog), timeout=5)
+            break
+        except Failure:
+            continue
+    what = "opening a card file"
+    speech.wait_for(what, mark, ["Orvane Editor frame", "Add card push button", "Card 1 of 3"])
+    speech.settle()
+    said = speech.since(mark)
+    once(what, said, "Card 1 of 3")
     print(f"open: {said}")
 
     tab_to(speech, "editor", "Tab", "Next card")
