@@ -842,6 +842,46 @@ TEST_F(EditorTest, SortByEitherOfTwoNamesDifferingInCaseUsesTheFirst)
     EXPECT_EQ(idsInOrder(editor), (Ids{2, 1}));
 }
 
+TEST_F(EditorTest, ASortKeyIsNeverTakenForANameItBegins)
+{
+    // Either order of the two fields, so neither the first nor the last
+    // match found can pass for the right one.
+    for (const bool shortFirst : {true, false}) {
+        TempDir caseDir;
+        const std::string file = caseDir.file("c.orvn");
+        const std::string shortName = "Price", longName = "Price incl";
+        createCardFile(file, {{shortFirst ? shortName : longName, FieldType::Real},
+                              {shortFirst ? longName : shortName, FieldType::Real}});
+        // The short field orders the cards 1, 2, 3; the long one 3, 2, 1.
+        RawDb(file).exec(shortFirst ? "INSERT INTO data (field0, field1) VALUES (1.0, 30.0), (2.0, 20.0), (3.0, 10.0)"
+                                    : "INSERT INTO data (field0, field1) VALUES (30.0, 1.0), (20.0, 2.0), (10.0, 3.0)");
+        const std::string shortColumn = shortFirst ? "\"field0\"" : "\"field1\"";
+        const std::string longColumn = shortFirst ? "\"field1\"" : "\"field0\"";
+        const struct {
+            const char* key;
+            const std::string& column;
+            Ids ids;
+        } cases[] = {
+            {"Price", shortColumn, {1, 2, 3}},  {"pRICE", shortColumn, {1, 2, 3}},
+            {"Price incl", longColumn, {3, 2, 1}}, {"PRICE INCL", longColumn, {3, 2, 1}},
+        };
+        CardFileSession editor = open(file);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + (shortFirst ? ", short name first" : ", long name first"));
+            editor.Sort({{c.key, SortDirection::Increasing}});
+            EXPECT_EQ(editor.state().SortOrder, c.column + " ASC, id ASC");
+            EXPECT_EQ(idsInOrder(editor), c.ids);
+        }
+        // Neither is a key for something longer or shorter than itself.
+        for (const char* key : {"Pric", "Price in", "Price incl.", "Price incl "}) {
+            SCOPED_TRACE(key);
+            const auto error = thrownStoreError([&] { editor.Sort({{key, SortDirection::Increasing}}); });
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), StoreError::Code::UnknownField);
+        }
+    }
+}
+
 TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
 {
     // A byte that is no UTF-8 is no letter: it never matches one that looks alike.
