@@ -373,30 +373,49 @@ void TestMainUnit::helpUrlIsEncodedInAnyFolder()
 {
     // The page is found beside the executable (through /proc/self/exe), so
     // the program itself must sit in an awkward folder: a copy of this test
-    // runs there, clicks Help and compares what it opens.
+    // runs there, asks for help from the start window and from the editor,
+    // and compares what they open with the URL written out by hand.
     const QByteArray expected = qgetenv("ORVANE_EXPECTED_HELP_URL");
     if (!expected.isEmpty()) {
+        makeCardFile(pathOf("cards.orvn"));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         auto* help = child<QWidget>(*form_, "AppHelpLink");
         QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+        {
+            TDBeditor editor(pathOf("cards.orvn"), *prompts_, nullptr);
+            editor.LoadState();
+            auto* menuHelp = editor.findChild<QAction*>(QStringLiteral("MenuHelpHelp"));
+            QVERIFY(menuHelp && menuHelp->isEnabled());
+            menuHelp->trigger();
+        }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls.first().toEncoded(), expected);
+        QVERIFY(prompts_->failures().isEmpty());
+        QCOMPARE(catcher.urls.size(), 2);
+        for (const QUrl& url : catcher.urls) {
+            QCOMPARE(url.toEncoded(), expected);
+            // What the desktop is handed names the very file beside the program.
+            QFile page(url.toLocalFile());
+            QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(url.toLocalFile()));
+            QCOMPARE(page.readAll(), QByteArray("<title>the page beside the copy</title>"));
+        }
         return;
     }
 
     const QString base = dir_->path();
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9/._-]+$")).match(base).hasMatch(),
              qPrintable(base + QStringLiteral(" needs encoding itself")));
-    const QString folder = base + QStringLiteral("/a#b%25c d");
+    const QString folder = base + QStringLiteral("/a#b%25c d \u00C6r\u00F8 \u0416");
     QVERIFY(QDir().mkpath(folder));
     const QString copy = folder + QStringLiteral("/tst_mainunit");
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    writeBytes(QFile::encodeName(folder + QStringLiteral("/help.html")).toStdString(),
+               "<title>the page beside the copy</title>");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVANE_EXPECTED_HELP_URL"),
-                       QStringLiteral("file://") + base + QStringLiteral("/a%23b%2525c%20d/help.html"));
+                       QStringLiteral("file://") + base
+                           + QStringLiteral("/a%23b%2525c%20d%20%C3%86r%C3%B8%20%D0%96/help.html"));
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
