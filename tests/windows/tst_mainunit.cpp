@@ -102,7 +102,9 @@ private slots:
 
     void openShowsEditorWhileHidden();
     void editorExitClosesStartWindow();
-    void editorExitEndsTheEventLoop();
+    void editorCloseOrExitFromTheMenu_data();
+    void editorCloseOrExitFromTheMenu();
+    void exitEndsTheProcess();
     void openRefusesInvalidFiles_data();
     void openRefusesInvalidFiles();
     void openTextFileGivesEngineError();
@@ -476,32 +478,79 @@ void TestMainUnit::editorExitClosesStartWindow()
     QVERIFY(!form_->isVisible());
 }
 
-void TestMainUnit::editorExitEndsTheEventLoop()
+void TestMainUnit::editorCloseOrExitFromTheMenu_data()
 {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("ends"); // the event loop the program runs in
+    QTest::newRow("File > Exit") << "MenuFileExit" << true;
+    QTest::newRow("File > Close") << "MenuFileClose" << false;
+}
+
+void TestMainUnit::editorCloseOrExitFromTheMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, ends);
+    const bool inChild = !qEnvironmentVariableIsEmpty("ORVANE_EXIT_IN_CHILD");
     makeCardFile(pathOf("cards.orvn"));
     prompts_->fileAnswers.push_back(pathOf("cards.orvn"));
-    bool exitChosen = false;
-    script_->then<TDBeditor>([&exitChosen](TDBeditor* editor) {
-        // File > Exit with the mouse: open the menu, click the item.
+    bool chosen = false;
+    bool editorGone = false;
+    script_->then<TDBeditor>([&chosen, item](TDBeditor* editor) {
+        // Chosen with the mouse: open the menu, click the item.
         auto* bar = child<QMenuBar>(*editor, "MainMenu1");
         auto* file = child<QMenu>(*editor, "MenuFile");
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
         if (!file->isVisible())
             return;
-        auto* exit = editor->findChild<QAction*>(QStringLiteral("MenuFileExit"));
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
-        exitChosen = true;
+        auto* action = editor->findChild<QAction*>(item);
+        if (!action || !action->isEnabled())
+            return;
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
+        chosen = true;
     });
-    // The program's own event loop, run as main() runs it, must end.
-    QTimer::singleShot(0, this, [this] { click("DBopenButton"); });
+    // The program's own event loop, run as main() runs it. After Close the
+    // start window is back and the loop still runs until told otherwise.
+    QTimer::singleShot(0, this, [this, &editorGone, inChild] {
+        click("DBopenButton");
+        editorGone = form_->findChildren<TDBeditor*>().isEmpty();
+        if (!inChild)
+            QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    // In the child nothing but the program itself may end the loop: if it
+    // does not, the process never exits and the parent sees it hang.
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    watchdog.start(10000);
+    if (!inChild)
+        watchdog.start(10000);
     const int result = QApplication::exec();
-    QVERIFY(exitChosen);
-    QCOMPARE(result, 0);
-    QVERIFY(!form_->isVisible());
+    QVERIFY(chosen);
+    QVERIFY(editorGone);
+    QCOMPARE(result, ends ? 0 : 7);
+    QCOMPARE(form_->isVisible(), !ends);
+    QVERIFY(prompts_->failures().isEmpty());
+    if (!ends) // and the start window works as before
+        openStillWorks();
+}
+
+void TestMainUnit::exitEndsTheProcess()
+{
+    // The same steps in a process of their own, with no watchdog: File >
+    // Exit must let it end. A hang is killed at last and fails the test.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANE_EXIT_IN_CHILD"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("editorCloseOrExitFromTheMenu:File > Exit")});
+    const bool ended = program.waitForFinished(120000);
+    if (!ended)
+        program.kill();
+    program.waitForFinished();
+    const QByteArray output = program.readAll();
+    QVERIFY2(ended, "File > Exit did not end the process");
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestMainUnit::editorCloseOrExitFromTheMenu(File > Exit)"), output.constData());
 }
 
 void TestMainUnit::openRefusesInvalidFiles_data()
