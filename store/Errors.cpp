@@ -32,7 +32,8 @@ UnsavedCardError::UnsavedCardError(std::int64_t id, Reason reason)
 }
 
 FieldListError::FieldListError(std::string column, Reason reason)
-    : StoreError("field list names column " + column + (reason == Reason::NamesId ? "" : " twice")),
+    : StoreError("field list names column " + column
+                 + (reason == Reason::NamedTwice ? " twice" : reason == Reason::NotInData ? ", not in data" : "")),
       column_(std::move(column)), reason_(reason)
 {
 }

@@ -64,11 +64,12 @@ private:
     Reason reason_;
 };
 
-/// A field list that names one column twice, or names the id column: a save
-/// would write one field over another, or move the card to another id.
+/// A field list that names one column twice, names the id column, or names
+/// a column the data table lacks: a save would write one field over another
+/// or move the card to another id, and no card could be shown.
 class FieldListError : public StoreError {
 public:
-    enum class Reason { NamedTwice, NamesId };
+    enum class Reason { NamedTwice, NamesId, NotInData };
     FieldListError(std::string column, Reason reason);
     const std::string& column() const noexcept { return column_; }
     Reason reason() const noexcept { return reason_; }

@@ -29,12 +29,21 @@ public:
                         ? tr("The card with id %1 no longer exists, so it was not saved.")
                         : tr("The card file ignored the change to the card with id %1, so it was not saved."))
                 .arg(e->id());
-        if (const auto* e = dynamic_cast<const FieldListError*>(&failure))
-            return (e->reason() == FieldListError::Reason::NamesId
-                        ? tr("The field list names the column %1, which holds the card ids, so the card file "
-                             "cannot be opened.")
-                        : tr("The field list names the column %1 twice, so the card file cannot be opened."))
-                .arg(QString::fromStdString(e->column()));
+        if (const auto* e = dynamic_cast<const FieldListError*>(&failure)) {
+            const QString column = QString::fromStdString(e->column());
+            switch (e->reason()) {
+            case FieldListError::Reason::NamesId:
+                return tr("The field list names the column %1, which holds the card ids, so the card file "
+                          "cannot be opened.")
+                    .arg(column);
+            case FieldListError::Reason::NamedTwice:
+                return tr("The field list names the column %1 twice, so the card file cannot be opened.").arg(column);
+            case FieldListError::Reason::NotInData:
+                return tr("The field list names the column %1, which the data table lacks, so the card file "
+                          "cannot be opened.")
+                    .arg(column);
+            }
+        }
         if (dynamic_cast<const NewCardIdError*>(&failure))
             return tr("The card file gives a new card no id, so no card was added.");
         if (const auto* e = dynamic_cast<const UnknownFieldError*>(&failure))

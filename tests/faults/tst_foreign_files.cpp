@@ -283,7 +283,10 @@ const ForeignFile kFiles[] = {
          RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('ghost', 'G', 'TEXT')");
          return path;
      },
-     Validity::Yes, false, "Load=error: no such column: ghost", nullptr},
+     Validity::Yes, false,
+     "Load=error: The field list names the column ghost, which the data table lacks, so the card file cannot be "
+     "opened.",
+     nullptr},
     {"HostileColumnNames",
      [](const TempDir& d) {
          const std::string path = withTables(

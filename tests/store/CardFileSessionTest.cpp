@@ -127,21 +127,27 @@ TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
     EXPECT_EQ(editor.values(), (Strings{"a", "1"}));
 }
 
-TEST_F(EditorTest, AColumnMissingFromDataFailsOnlyOnceThereIsACard)
+// Without a card the missing column would show only after Add, when the
+// fetch of the new card fails and what was typed has no card to go to.
+TEST_F(EditorTest, AColumnMissingFromDataIsRefusedWithOrWithoutCards)
 {
     exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
          "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
          "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','A','TEXT'),('field5','B','TEXT'); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)");
-    EXPECT_NO_THROW(open());
-
-    exec("INSERT INTO data (field0) VALUES ('a')");
-    try {
-        open();
-        FAIL() << "loading succeeded";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("field5"), std::string::npos) << e.what();
+    for (const bool withCard : {false, true}) {
+        SCOPED_TRACE(withCard ? "one card" : "no cards");
+        if (withCard)
+            exec("INSERT INTO data (field0) VALUES ('a')");
+        try {
+            open();
+            FAIL() << "loading succeeded";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(describe(e), "The field list names the column field5, which the data table lacks, so the "
+                                   "card file cannot be opened.");
+        }
     }
+    EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM data").at(0), "1");
 }
 
 TEST_F(EditorTest, LoadFailsOnAFileWithoutTheTables)
@@ -303,14 +309,15 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
     }
 }
 
-TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
+TEST_F(ThreeFields, LeavingAnUntouchedCardKeepsNulls)
 {
     exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), ('b', 2, 2.0)");
     CardFileSession editor = open();
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
     editor.markModified(); // entering and leaving the grid
     editor.NavNext();
-    EXPECT_EQ(RawDb(path).quotedCard(1), "'', 0, 0.0");
+    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_EQ(RawDb(path).quotedCard(1), "NULL, NULL, NULL");
     EXPECT_EQ(RawDb(path).quotedCard(2), "'b', 2, 2.0");
 }
 

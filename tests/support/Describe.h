@@ -25,11 +25,18 @@ inline std::string describe(const std::exception& failure)
         return e->reason() == UnsavedCardError::Reason::Gone
                    ? "The card with id " + id(e->id()) + " no longer exists, so it was not saved."
                    : "The card file ignored the change to the card with id " + id(e->id()) + ", so it was not saved.";
-    if (const auto* e = dynamic_cast<const FieldListError*>(&failure))
-        return e->reason() == FieldListError::Reason::NamesId
-                   ? "The field list names the column " + e->column() +
-                         ", which holds the card ids, so the card file cannot be opened."
-                   : "The field list names the column " + e->column() + " twice, so the card file cannot be opened.";
+    if (const auto* e = dynamic_cast<const FieldListError*>(&failure)) {
+        switch (e->reason()) {
+        case FieldListError::Reason::NamesId:
+            return "The field list names the column " + e->column() +
+                   ", which holds the card ids, so the card file cannot be opened.";
+        case FieldListError::Reason::NamedTwice:
+            return "The field list names the column " + e->column() + " twice, so the card file cannot be opened.";
+        case FieldListError::Reason::NotInData:
+            return "The field list names the column " + e->column() +
+                   ", which the data table lacks, so the card file cannot be opened.";
+        }
+    }
     if (dynamic_cast<const NewCardIdError*>(&failure))
         return "The card file gives a new card no id, so no card was added.";
     if (const auto* e = dynamic_cast<const UnknownFieldError*>(&failure))
