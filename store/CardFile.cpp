@@ -25,6 +25,35 @@ std::string quoteIdentifier(std::string_view name)
     return quoted;
 }
 
+std::string orderedCardsStatement(std::string_view terms)
+{
+    return "SELECT * FROM data ORDER BY " + std::string(terms);
+}
+
+std::string cardAtStatement(std::string_view terms, std::int64_t offset)
+{
+    return orderedCardsStatement(terms) + " LIMIT 1 OFFSET " + std::to_string(offset);
+}
+
+std::string updateCardStatement(const std::vector<std::string_view>& columns)
+{
+    std::string sql = "UPDATE data SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += quoteIdentifier(columns[i]);
+        sql += "=?";
+    }
+    sql += " WHERE id=?";
+    return sql;
+}
+
+std::string positionStatement(std::string_view terms)
+{
+    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +
+           ") - 1 AS position FROM data) WHERE id=?";
+}
+
 FieldType fieldTypeFromText(std::string_view stored)
 {
     const std::string upper = upperAscii(stored);
