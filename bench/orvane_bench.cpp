@@ -149,19 +149,25 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     orvane::CardFileSession e(copy);
     e.Load();
     e.ShowCardAt(cards / 2);
-    // A save writes only what differs from what is shown, so the rounds
-    // alternate between two texts for every field: each writes them all.
+    // A save writes only what differs from what is shown, so the store's
+    // rounds alternate between two texts for every field. SQLite skips an
+    // update that leaves a row as it is, so the bare rounds, which follow the
+    // store's, write a third: every round of both sides changes every field.
     const std::vector<std::string> shown = e.values();
-    std::vector<std::string> edited = shown;
-    for (std::size_t i = 0; i < edited.size(); ++i)
-        edited[i] = e.state().ColumnTypes[i] == orvane::FieldType::Text ? edited[i] + "!"
-                                                                          : std::to_string(std::stoll(edited[i]) + 1);
-    const std::vector<TypedValue> typed[2] = {typedValues(e, shown), typedValues(e, edited)};
+    const auto bumped = [&](const char* suffix, std::int64_t step) {
+        std::vector<std::string> texts = shown;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = e.state().ColumnTypes[i] == orvane::FieldType::Text ? texts[i] + suffix
+                                                                             : std::to_string(std::stoll(texts[i]) + step);
+        return texts;
+    };
+    const std::vector<std::string> edited = bumped("!", 1);
+    const std::vector<TypedValue> typed = typedValues(e, bumped("?", 2));
     const std::int64_t id = e.state().CardId;
-    int storeRound = 0, bareRound = 0;
+    int storeRound = 0;
     compare(label, "SaveCard", reps.fast,
             [&] { e.setValues(++storeRound % 2 ? edited : shown); e.markModified(); e.SaveCard(); },
-            "bare", [&] { bareSave(copy, e.state().ColumnNames, typed[++bareRound % 2], id); }, 1.10);
+            "bare", [&] { bareSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
 
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
     // with the fetch of the last card, as the command does.
