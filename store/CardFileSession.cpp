@@ -58,7 +58,7 @@ void refuseNoCard(Connection& connection, std::int64_t id)
 {
     if (sqlite3_changes64(connection.handle()) != 0)
         return;
-    Query card(connection, "SELECT 1 FROM data WHERE id=?");
+    Query card(connection, kCardExists);
     card.bind(1, id);
     throw UnsavedCardError(id, card.step() ? UnsavedCardError::Reason::Ignored : UnsavedCardError::Reason::Gone);
 }
@@ -99,10 +99,16 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
 
+void CardFileSession::edit(std::size_t field, std::string text)
+{
+    values_.at(field) = std::move(text);
+}
+
 void CardFileSession::setValues(std::vector<std::string> values)
 {
     values.resize(state_.ColumnNames.size());
-    values_ = std::move(values);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        edit(i, std::move(values[i]));
 }
 
 void CardFileSession::Load()
@@ -175,7 +181,7 @@ void CardFileSession::ShowCard()
     // the value column mixing two cards. A file that lost cards behind our
     // back keeps what is shown.
     if (std::optional<Card> card =
-            readCard(connection, OrderedQuery() + " LIMIT 1 OFFSET " + std::to_string(state_.CardIndex)))
+            readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex)))
         display(std::move(*card));
 }
 
@@ -205,7 +211,7 @@ void CardFileSession::SaveCard()
         // A value left as it was shown writes back what it was read from, so
         // an infinity stays one and text keeps bytes that are not UTF-8.
         const bool unchanged = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        Query update(connection, "UPDATE data SET " + quoteIdentifier(state_.ColumnNames[i]) + "=? WHERE id=?");
+        Query update(connection, updateValueStatement(state_.ColumnNames[i]));
         bindCell(update, 1, state_.ColumnTypes[i], values_[i], unchanged ? shownValues_[i].real : std::nullopt);
         update.bind(2, state_.CardId);
         update.run();
@@ -270,8 +276,7 @@ std::int64_t CardFileSession::insertCard()
 std::int64_t CardFileSession::positionOf(std::int64_t id) const
 {
     Connection connection(path_);
-    Query position(connection, "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + orderTerms() +
-                                   ") - 1 AS position FROM data) WHERE id=?");
+    Query position(connection, positionStatement(orderTerms()));
     position.bind(1, id);
     if (!position.step())
         throw NewCardMissingError(id, NewCardMissingError::Reason::NotFound);
@@ -300,7 +305,7 @@ void CardFileSession::showNewCard(std::int64_t id)
 
 std::string CardFileSession::orderTerms() const
 {
-    return state_.SortOrder.empty() ? std::string("id") : state_.SortOrder;
+    return state_.SortOrder.empty() ? std::string(kOrderById) : state_.SortOrder;
 }
 
 void CardFileSession::DataCardAdd()
@@ -330,7 +335,7 @@ void CardFileSession::DataCardDelete()
         Connection connection(path_);
         {
             SQLite::Transaction transaction(connection.db());
-            Query remove(connection, "DELETE FROM data WHERE id=?");
+            Query remove(connection, kDeleteCard);
             remove.bind(1, state_.CardId);
             remove.run();
             refuseSharedId(connection, state_.CardId, CardChange::Delete);
@@ -376,7 +381,7 @@ void CardFileSession::Unsort()
 
 std::string CardFileSession::OrderedQuery() const
 {
-    return "SELECT * FROM data ORDER BY " + orderTerms();
+    return orderedCardsStatement(orderTerms());
 }
 
 ExportOutcome CardFileSession::ExportCards(const std::string& target) const
