@@ -1000,7 +1000,7 @@ void TestEditor::longValuesAreKeptWhole()
                                    "WHERE id = 1");
     auto editor = open(path, prompts);
     openCell(*editor, row);
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    auto* grid = child<QTableView>(*editor, "DataListBox");
     QWidget* cell = grid->indexWidget(grid->model()->index(row, 1));
     QVERIFY(cell);
     if (paste) {
