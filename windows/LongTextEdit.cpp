@@ -10,8 +10,6 @@
 namespace orvane {
 namespace {
 
-// Wider than any screen shows in one cell; painting more only costs time.
-constexpr int kShownLength = 1000;
 // A value longer than this is more than a line edit can show usefully.
 constexpr int kLongValue = 1000;
 // A piece ends after a space in its last stretch when there is one, so the
@@ -20,22 +18,7 @@ constexpr int kBreakSearch = 512;
 
 constexpr QChar kParagraphBreak = QChar::ParagraphSeparator;
 
-int beginningLength(const QString& text, int wanted)
-{
-    // Never cut between the two halves of a surrogate pair.
-    return text.at(wanted - 1).isHighSurrogate() ? wanted - 1 : wanted;
-}
-
 } // namespace
-
-QString boundedBeginning(const QString& value)
-{
-    QString shown = value.size() <= kShownLength
-        ? value
-        : value.left(beginningLength(value, kShownLength)) + QChar(0x2026);
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return shown;
-}
 
 LongTextEdit::LongTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {

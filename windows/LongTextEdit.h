@@ -7,11 +7,6 @@
 
 namespace orvane {
 
-/// The number of characters a value cell paints at most, so that painting a
-/// value of any length costs the same; what it leaves off is marked by an
-/// ellipsis. Line breaks in it become line separators, as the grid shows them.
-QString boundedBeginning(const QString& value);
-
 /// The grid's editor for values too long or too many-lined for a line edit.
 ///
 /// Laying out one paragraph costs time and memory in proportion to its

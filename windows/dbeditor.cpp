@@ -44,26 +44,17 @@ QString uiText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-/// The grid's cell painting and editing. A cell paints a bounded beginning
-/// of its value, so a value of megabytes paints as fast as a word; what the
-/// cell holds, and what is saved, is always the whole value. Long or
-/// many-lined values are edited in a text editor made for them; others in a
-/// line edit without its default limit of 32,767 characters (a longer value
-/// would be saved cut short). Every value the editor changes is told of:
-/// focus events, which otherwise mark the card, need not come while the
-/// editor is not the active window.
+/// The grid's cell editors. Long or many-lined values are edited in a text
+/// editor made for them, always from the whole value, never from the bounded
+/// beginning a cell shows; others in a line edit without its default limit
+/// of 32,767 characters (a longer value would be saved cut short). Every
+/// value the editor changes is told of: focus events, which otherwise mark
+/// the card, need not come while the editor is not the active window.
 class ValueDelegate final : public QStyledItemDelegate {
 public:
     ValueDelegate(QObject* parent, std::function<void()> changed)
         : QStyledItemDelegate(parent), changed_(std::move(changed))
     {
-    }
-
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        if (value.typeId() != QMetaType::QString)
-            return QStyledItemDelegate::displayText(value, locale);
-        return boundedBeginning(value.toString());
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -5,6 +5,7 @@
 #include "support/FindChild.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
+#include "windows/CardGridModel.h"
 #include "windows/LongTextEdit.h"
 #include "windows/dbeditor.h"
 
@@ -138,6 +139,8 @@ class TestLongValues : public QObject {
     Q_OBJECT
 
 private slots:
+    void shownBeginning_data();
+    void shownBeginning();
     void tenMegabyteValues_data();
     void tenMegabyteValues();
     void editsReachTheValueWhole_data();
@@ -157,6 +160,41 @@ std::unique_ptr<TDBeditor> TestLongValues::open(const QString& path, TestPrompts
     if (!QTest::qWaitForWindowActive(editor.get()))
         qWarning("the editor did not become active");
     return editor;
+}
+
+void TestLongValues::shownBeginning_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+
+    const QString ellipsis(QChar(0x2026));
+    const QString x999(999, QLatin1Char('x'));
+    const QString x1000(1000, QLatin1Char('x'));
+    const QString e1000(1000, QChar(0xE9));
+    const QString euro1000(1000, QChar(0x20AC));
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("two lines") << QByteArray("two\nlines") << QStringLiteral("two\nlines");
+    QTest::newRow("a thousand characters") << x1000.toUtf8() << x1000;
+    QTest::newRow("one more") << (x1000 + 'y').toUtf8() << x1000 + ellipsis;
+    QTest::newRow("megabytes") << QByteArray(4'000'000, 'x') << x1000 + ellipsis;
+    QTest::newRow("a thousand of two bytes") << e1000.toUtf8() << e1000;
+    QTest::newRow("more of two bytes") << (e1000 + e1000).toUtf8() << e1000 + ellipsis;
+    QTest::newRow("a thousand of three bytes") << euro1000.toUtf8() << euro1000;
+    QTest::newRow("more of three bytes") << (euro1000 + euro1000).toUtf8() << euro1000 + ellipsis;
+    QTest::newRow("a pair across the limit stays whole")
+        << (x999 + emoji + "x").toUtf8() << x999 + ellipsis;
+    QTest::newRow("a pair up to the limit") << (x999.left(998) + emoji).toUtf8() << x999.left(998) + emoji;
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray(3000, '\xFF') << QString(1000, QChar::ReplacementCharacter) + ellipsis;
+}
+
+void TestLongValues::shownBeginning()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(orvane::boundedBeginning(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size()))),
+             shown);
 }
 
 void TestLongValues::tenMegabyteValues_data()
