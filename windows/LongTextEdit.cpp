@@ -68,6 +68,10 @@ void LongTextEdit::setValue(const QString& value)
     setPlainText(text);
     loading_ = false;
     document()->setModified(false);
+    // Undoing a deletion would bring one of the editor's own breaks back as
+    // a new one, indistinguishable from a line break typed by the user; a
+    // value laid out in pieces has no undo (Escape still drops the edit).
+    setUndoRedoEnabled(ownBreaks_.empty());
 }
 
 QString LongTextEdit::value() const

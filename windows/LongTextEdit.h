@@ -13,7 +13,8 @@ namespace orvane {
 /// length, again for every key typed into it; a line of megabytes would stall
 /// the window. So a line longer than `kPieceLength` is laid out in pieces,
 /// broken where the editor chooses. Those breaks are the editor's own: they
-/// never reach the value, and Backspace and Delete step over them.
+/// never reach the value, and Backspace and Delete step over them. Such a
+/// value has no undo; Escape drops the edit.
 class LongTextEdit final : public QPlainTextEdit {
     Q_OBJECT
 

@@ -255,7 +255,17 @@ void TestLongValues::tenMegabyteValues()
 
 namespace {
 
-enum class Action { Type, Backspace, Delete, Return, TypeThenUndo, SelectAllThenType, CopyThenPasteAtEnd };
+enum class Action {
+    Type,
+    Backspace,
+    Delete,
+    Return,
+    TypeThenUndo,
+    TypeThenEscape,
+    DeleteThenUndo,
+    SelectAllThenType,
+    CopyThenPasteAtEnd
+};
 
 } // namespace
 
@@ -287,7 +297,11 @@ void TestLongValues::editsReachTheValueWhole_data()
         << run << 0 << 0 << a(Action::Return) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
     QTest::newRow("typing before both breaks moves them along")
         << run << -1 << 10 << a(Action::Type) << with([](QString& v) { v.insert(10, QStringLiteral("Z")); });
-    QTest::newRow("typing undone gives the value back") << run << 1 << 5 << a(Action::TypeThenUndo) << run;
+    QTest::newRow("typing dropped with Escape gives the value back")
+        << run << 1 << 5 << a(Action::TypeThenEscape) << run;
+    // Undo would bring the deleted break back as one typed by the user.
+    QTest::newRow("a stretch over a break deleted, then Ctrl+Z")
+        << run << 0 << -3 << a(Action::DeleteThenUndo) << with([](QString& v) { v.remove(4094, 4); });
     QTest::newRow("everything selected and typed over") << run << 0 << 0 << a(Action::SelectAllThenType) << "Z";
     QTest::newRow("a stretch over a break copied and pasted at the end")
         << run << 0 << -7 << a(Action::CopyThenPasteAtEnd) << run + run.mid(4090, 10);
@@ -295,6 +309,8 @@ void TestLongValues::editsReachTheValueWhole_data()
     const QString lines = QStringLiteral("two\nlines");
     QTest::newRow("a short value of two lines gets a third")
         << lines << 0 << 5 << a(Action::Return) << QStringLiteral("two\nlines\n");
+    QTest::newRow("typing undone in a short value of two lines")
+        << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
     QTest::newRow("a line typed into a short value of two lines")
         << lines << -1 << 3 << a(Action::Type) << QStringLiteral("twoZ\nlines");
 }
@@ -332,6 +348,16 @@ void TestLongValues::editsReachTheValueWhole()
         break;
     case Action::TypeThenUndo:
         QTest::keyClicks(edit, QStringLiteral("xyz"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case Action::TypeThenEscape:
+        QTest::keyClicks(edit, QStringLiteral("xyz"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        break;
+    case Action::DeleteThenUndo:
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         break;
     case Action::SelectAllThenType:
