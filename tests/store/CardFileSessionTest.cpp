@@ -462,6 +462,34 @@ TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
               (Strings{"41FF42 1", "41FF42 1"}));
 }
 
+TEST_F(EditorTest, ATextWithANulByteKeepsEveryByte)
+{
+    makeCardFile({{"Note", FieldType::Text}, {"Tag", FieldType::Text}});
+    exec("INSERT INTO data (field0, field1) VALUES ('a' || char(0) || 'b', 'x')");
+    const struct {
+        const char* what;
+        void (*act)(CardFileSession&);
+    } cases[] = {
+        {"another field saved", [](CardFileSession& e) { edit(e, 1, "y"); e.markModified(); e.SaveCard(); }},
+        // The copy is written whole, the text through the same statements.
+        {"copied", [](CardFileSession& e) { e.DataCardCopy(); e.NavFirst(); }},
+        {"copied, another field of the copy edited",
+         [](CardFileSession& e) { e.DataCardCopy(); edit(e, 1, "y"); e.NavFirst(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
+        EXPECT_EQ(editor.values(), (Strings{std::string("a\0b", 3), "x"}));
+        c.act(editor);
+        EXPECT_FALSE(editor.state().CardModified);
+        for (const std::string& note : RawDb(file).rows("SELECT typeof(field0) || ' ' || hex(field0) FROM data"))
+            EXPECT_EQ(note, "text 610062");
+        EXPECT_EQ(RawDb(file).integrityCheck(), "ok");
+    }
+}
+
 // ---------------------------------------------------------------- navigation
 
 using Command = void (CardFileSession::*)();
@@ -916,6 +944,45 @@ TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
         editor.Sort({{c.key, SortDirection::Increasing}});
         EXPECT_EQ(editor.state().SortOrder, c.order);
         EXPECT_EQ(description(editor), std::string(c.key) + " : Increasing\n");
+    }
+}
+
+// The text card 1 showed in a row is no "as shown" on card 2: typed
+// there, it is an edit of card 2 and is saved.
+TEST_F(NameAgeCity, CardOnesTextsTypedOnCardTwoAreSaved)
+{
+    using Act = void (*)(CardFileSession&);
+    const struct {
+        const char* way;
+        Act reach; // from card 1 to card 2
+        Strings typed;
+        const char* cardOne; // as stored afterwards
+    } cases[] = {
+        {"Next", [](CardFileSession& e) { e.NavNext(); }, {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
+        {"Pick", [](CardFileSession& e) { e.NavPick(2); }, {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
+        {"Last, then back", [](CardFileSession& e) { e.NavLast(); e.NavPrev(); e.NavPrev(); e.NavPrev(); },
+         {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
+        {"after card 1 was edited and saved",
+         [](CardFileSession& e) { edit(e, 2, "Rome"); e.markModified(); e.NavNext(); }, {"bob", "30", "Rome"},
+         "'bob', 30, 'Rome'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
+        c.reach(editor);
+        ASSERT_EQ(editor.state().CardId, 2);
+        editor.markModified();
+        for (std::size_t field = 0; field < c.typed.size(); ++field)
+            edit(editor, field, c.typed[field]);
+
+        editor.NavFirst();
+
+        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_EQ(RawDb(file).quotedCard(2), "'bob', 30, '" + c.typed[2] + "'");
+        EXPECT_EQ(RawDb(file).quotedCard(1), c.cardOne);
+        EXPECT_EQ(editor.values(), c.typed);
     }
 }
 
