@@ -3,6 +3,8 @@
 #include "support/Files.h"
 #include "support/Modal.h"
 #include "support/RawDb.h"
+#include "support/ScriptedCardFile.h"
+#include "support/SortBy.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
 #include "windows/LongTextEdit.h"
@@ -33,12 +35,14 @@
 
 using orvane::TCardPicker;
 using orvane::TDBeditor;
+using orvane::SortDirection;
 using orvane::TDBSort;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::WhenModal;
 using orvane::test::child;
 using orvane::test::readBytes;
+using orvane::test::sortBy;
 
 namespace {
 
@@ -46,32 +50,6 @@ const char* const kPeople[][3] = {
     {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
     {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
 };
-
-/// A card file made the program's way with the fields Name, Age and City
-/// and the first `cards` people of the list above.
-QString people(const QTemporaryDir& dir, int cards, const QString& name = QStringLiteral("people.orvn"))
-{
-    const QString path = dir.filePath(name);
-    orvane::createCardFile(path.toStdString(),
-                           {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
-    RawDb db(path.toStdString());
-    for (int i = 0; i < cards; ++i)
-        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
-                + kPeople[i][1] + ", " + kPeople[i][2] + ")");
-    return path;
-}
-
-/// A card file written by a script, for shapes the program never makes.
-QString scripted(const QTemporaryDir& dir, const QString& script)
-{
-    const QString path = dir.filePath(QStringLiteral("scripted.orvn"));
-    RawDb db(path.toStdString(), RawDb::Open::Create);
-    db.exec("CREATE TABLE layout (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldlist TEXT);"
-            "CREATE TABLE fields (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, fieldname TEXT, "
-            "fieldtype TEXT);");
-    db.exec(script.toStdString());
-    return path;
-}
 
 std::string stored(const QString& path, const std::string& query)
 {
@@ -188,6 +166,9 @@ public slots:
     void catchUrl(const QUrl& url) { caughtUrls << url; }
 
 private slots:
+    void init();
+    void cleanup();
+
     void windowLayout();
     void load_data();
     void load();
@@ -214,6 +195,7 @@ private slots:
     void sortRefusals_data();
     void sortRefusals();
     void exportMessages();
+    void exportOfASingleCard();
     void exportWritesTheCardsInOrder();
     void failureIsReportedAndEditsKept();
     void realMessageBox();
@@ -229,6 +211,7 @@ private slots:
     void sortKeysAreTheStoredNames();
     void editsReachTheCardTheyWereMadeOn_data();
     void editsReachTheCardTheyWereMadeOn();
+    void cardOnesTextsTypedOnCardTwo();
     void clicksWithoutTypingWriteNothing_data();
     void clicksWithoutTypingWriteNothing();
     void enterPressesTheFocusedButton_data();
@@ -238,13 +221,56 @@ private slots:
     void gridDescribesItsCurrentRow();
 
 private:
-    std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
+    /// A card file made the program's way with the fields Name, Age and City
+    /// and the first `cards` people of the list above.
+    QString people(int cards, const QString& name = QStringLiteral("people.orvn"));
+    /// A card file written by a script, for shapes the program never makes.
+    QString scripted(const QString& script);
+    /// An editor on `path`, shown and active, asking through the test's prompts.
+    std::unique_ptr<TDBeditor> open(const QString& path);
+
+    // Each test's own folder and answers, made afresh in init().
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestPrompts> prompts_;
     QList<QUrl> caughtUrls;
 };
 
-std::unique_ptr<TDBeditor> TestEditor::open(const QString& path, TestPrompts& prompts)
+void TestEditor::init()
 {
-    auto editor = std::make_unique<TDBeditor>(path, prompts, nullptr);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompts_ = std::make_unique<TestPrompts>();
+    caughtUrls.clear();
+}
+
+void TestEditor::cleanup()
+{
+    prompts_.reset();
+    dir_.reset();
+}
+
+QString TestEditor::people(int cards, const QString& name)
+{
+    const QString path = dir_->filePath(name);
+    orvane::createCardFile(path.toStdString(),
+                           {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
+    RawDb db(path.toStdString());
+    for (int i = 0; i < cards; ++i)
+        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
+                + kPeople[i][1] + ", " + kPeople[i][2] + ")");
+    return path;
+}
+
+QString TestEditor::scripted(const QString& script)
+{
+    const QString path = dir_->filePath(QStringLiteral("scripted.orvn"));
+    orvane::test::scriptCardFile(path.toStdString(), script.toStdString());
+    return path;
+}
+
+std::unique_ptr<TDBeditor> TestEditor::open(const QString& path)
+{
+    auto editor = std::make_unique<TDBeditor>(path, *prompts_, nullptr);
     editor->LoadState();
     editor->show();
     editor->activateWindow();
@@ -255,9 +281,7 @@ std::unique_ptr<TDBeditor> TestEditor::open(const QString& path, TestPrompts& pr
 
 void TestEditor::windowLayout()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 5), prompts);
+    auto editor = open(people(5));
 
     QCOMPARE(editor->objectName(), QStringLiteral("DBeditor"));
     QCOMPARE(editor->windowTitle(), QStringLiteral("Orvane Editor"));
@@ -356,22 +380,18 @@ void TestEditor::load()
     QFETCH(QStringList, shown);
     QFETCH(QString, statusLine);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(script.isEmpty() ? people(dir, 5) : scripted(dir, script), prompts);
+    auto editor = open(script.isEmpty() ? people(5) : scripted(script));
 
     QCOMPARE(column(*editor, 0), names);
     QCOMPARE(values(*editor), shown);
     QCOMPARE(status(*editor), statusLine);
     QVERIFY(!editor->session().state().CardModified);
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::switchingWindowsIsNoEdit()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 3), prompts);
+    auto editor = open(people(3));
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
@@ -413,37 +433,31 @@ void TestEditor::navigation()
     QFETCH(QString, statusLine);
     QFETCH(QString, name);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 5), prompts);
+    auto editor = open(people(5));
     for (const QString& button : buttons)
         click(*editor, qPrintable(button));
 
     QCOMPARE(status(*editor), statusLine);
     QCOMPARE(values(*editor).value(0), name);
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::emptyFileNavigation()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 0), prompts);
+    auto editor = open(people(0));
     for (const char* button : {"CardBtnFirst", "CardBtnPrev", "CardBtnNext", "CardBtnLast", "CardBtnPick"}) {
         click(*editor, button);
         QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
         QCOMPARE(values(*editor), QStringList({"", "", ""}));
     }
     QCOMPARE(editor->session().state().CardIndex, -1);
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::pick()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 5);
-    auto editor = open(path, prompts);
+    const QString path = people(5);
+    auto editor = open(path);
 
     {
         WhenModal<TCardPicker> user([](TCardPicker* picker) {
@@ -489,9 +503,7 @@ void TestEditor::pick()
 
 void TestEditor::pickNeedsTwoCards()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 1), prompts);
+    auto editor = open(people(1));
     WhenModal<TCardPicker> user([](TCardPicker* picker) { picker->reject(); });
     click(*editor, "CardBtnPick");
     QCoreApplication::processEvents();
@@ -522,9 +534,7 @@ void TestEditor::pickClampsTypedNumbers()
     QFETCH(QString, typed);
     QFETCH(bool, byKeyboard);
     QFETCH(QString, shown);
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 5), prompts);
+    auto editor = open(people(5));
     QString inBox;
     WhenModal<TCardPicker> user([&](TCardPicker* picker) {
         QTRY_VERIFY(picker->isActiveWindow());
@@ -549,7 +559,7 @@ void TestEditor::pickClampsTypedNumbers()
     QVERIFY(user.answered);
     QCOMPARE(inBox, typed); // every number can be typed
     QCOMPARE(status(*editor), shown);
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::typedTextIsNeverLost_data()
@@ -560,6 +570,9 @@ void TestEditor::typedTextIsNeverLost_data()
     QTest::newRow("Last button") << "CardBtnLast" << "Card 5 of 5";
     QTest::newRow("Add Card menu item") << "MenuCardAdd" << "Card 6 of 6";
     QTest::newRow("File > Close") << "MenuFileClose" << "Card 1 of 5";
+    // Commands that open a window of their own first.
+    QTest::newRow("Pick button, card 3") << "CardBtnPick" << "Card 3 of 5";
+    QTest::newRow("Data > Sort by City, decreasing") << "MenuDataSort" << "Card 1 of 5";
 }
 
 void TestEditor::typedTextIsNeverLost()
@@ -567,20 +580,29 @@ void TestEditor::typedTextIsNeverLost()
     QFETCH(QString, control);
     QFETCH(QString, statusLine);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 5);
-    auto editor = open(path, prompts);
+    const QString path = people(5);
+    auto editor = open(path);
 
     // Typed, not confirmed with Enter, then straight to a command.
     QVERIFY(typeInto(*editor, 0, QStringLiteral("Zed O'Neil")));
     QVERIFY(typeInto(*editor, 1, QStringLiteral(" 3.99")));
-    QVERIFY(press(*editor, qPrintable(control)));
+    if (control == QLatin1String("MenuDataSort")) {
+        QVERIFY(sortBy(*editor, {{2, SortDirection::Decreasing}}));
+    } else if (control == QLatin1String("CardBtnPick")) {
+        WhenModal<TCardPicker> user([](TCardPicker* picker) {
+            child<QSpinBox>(*picker, "PickerValue")->setValue(3);
+            QTest::mouseClick(child<QPushButton>(*picker, "BtnOK"), Qt::LeftButton);
+        });
+        QVERIFY(press(*editor, qPrintable(control)));
+        QVERIFY(user.answered);
+    } else {
+        QVERIFY(press(*editor, qPrintable(control)));
+    }
 
     QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=1"), std::string("Zed O'Neil"));
     QCOMPARE(stored(path, "SELECT field1 FROM data WHERE id=1"), std::string("3"));
     QCOMPARE(status(*editor), statusLine);
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::leaving_data()
@@ -599,10 +621,8 @@ void TestEditor::leaving()
     QFETCH(bool, saves);
     QFETCH(bool, quits);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     click(*editor, "CardBtnNext");
     QLineEdit* cell = typeInto(*editor, 2, QStringLiteral("Paris"));
     QVERIFY(cell);
@@ -623,9 +643,7 @@ void TestEditor::leaving()
 
 void TestEditor::escapeKeepsTheEditorOpen()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 2), prompts);
+    auto editor = open(people(2));
     QTableView* grid = valueGrid(*editor);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Escape);
@@ -635,9 +653,7 @@ void TestEditor::escapeKeepsTheEditorOpen()
 
 void TestEditor::help()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 1), prompts);
+    auto editor = open(people(1));
     caughtUrls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "catchUrl");
     const bool triggered = trigger(*editor, "MenuHelpHelp");
@@ -647,7 +663,7 @@ void TestEditor::help()
     QCOMPARE(caughtUrls.size(), 1);
     QCOMPARE(caughtUrls.first(),
              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help.html")));
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 }
 
 void TestEditor::cardCommands_data()
@@ -688,33 +704,29 @@ void TestEditor::cardCommands()
     QFETCH(int, cardsLeft);
     QFETCH(int, questions);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     for (int i = 0; i < startAt; ++i)
         click(*editor, "CardBtnNext");
     for (bool answer : answers)
-        prompts.confirmAnswers.push_back(answer);
+        prompts_->confirmAnswers.push_back(answer);
 
     QVERIFY(press(*editor, qPrintable(control)));
 
     QCOMPARE(status(*editor), statusLine);
     QCOMPARE(values(*editor), shown);
     QCOMPARE(cardsIn(path), cardsLeft);
-    const QStringList asked = shownTexts(prompts, QStringLiteral("confirm"));
+    const QStringList asked = shownTexts(*prompts_, QStringLiteral("confirm"));
     QCOMPARE(asked.size(), questions);
     for (const QString& question : asked)
         QCOMPARE(question, QStringLiteral("Delete Card... | Are you sure you want to delete this card?"));
-    QCOMPARE(prompts.shown.size(), questions);
+    QCOMPARE(prompts_->shown.size(), questions);
 }
 
 void TestEditor::copyCarriesTheShownValues()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     QVERIFY(typeInto(*editor, 2, QStringLiteral("Lima")));
     click(*editor, "CardBtnCopy");
 
@@ -730,19 +742,17 @@ void TestEditor::copyCarriesTheShownValues()
 
 void TestEditor::deletingTheLastCard()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 1);
-    auto editor = open(path, prompts);
+    const QString path = people(1);
+    auto editor = open(path);
     click(*editor, "CardBtnDelete");
     QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
     QCOMPARE(values(*editor), QStringList({"", "", ""}));
     QCOMPARE(cardsIn(path), 0);
 
     // With nothing left there is nothing to ask about.
-    prompts.shown.clear();
+    prompts_->shown.clear();
     click(*editor, "CardBtnDelete");
-    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(prompts_->shown.isEmpty());
 
     click(*editor, "CardBtnAdd");
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 1"));
@@ -751,10 +761,8 @@ void TestEditor::deletingTheLastCard()
 
 void TestEditor::sortThroughTheDialog()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 5);
-    auto editor = open(path, prompts);
+    const QString path = people(5);
+    auto editor = open(path);
     click(*editor, "CardBtnNext"); // position 2 is kept across the sort
 
     {
@@ -787,12 +795,12 @@ void TestEditor::sortThroughTheDialog()
     QCOMPARE(values(*editor).value(0), QStringLiteral("Cid"));
 
     QVERIFY(trigger(*editor, "MenuDataViewSort"));
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
              QStringList{"Database Sort Criteria | The database is currently sorted using:\n\n"
                          "Age : Decreasing\nName : Increasing\n"});
 
-    prompts.shown.clear();
-    prompts.confirmAnswers = {false, true};
+    prompts_->shown.clear();
+    prompts_->confirmAnswers = {false, true};
     QVERIFY(trigger(*editor, "MenuDataUnsort")); // No: still sorted
     QCOMPARE(values(*editor).value(0), QStringLiteral("Cid"));
     QVERIFY(trigger(*editor, "MenuDataUnsort")); // Yes: the first card by id again
@@ -800,29 +808,23 @@ void TestEditor::sortThroughTheDialog()
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 5"));
     QVERIFY(trigger(*editor, "MenuDataUnsort"));
     QVERIFY(trigger(*editor, "MenuDataViewSort"));
-    QCOMPARE(shownTexts(prompts, QStringLiteral("confirm")),
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("confirm")),
              QStringList(2, "Remove Data Sorting... | Are you sure you want to remove the database sorting?"));
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
              QStringList({"Remove Data Sorting... | The database is already unsorted. There is nothing to do.",
                           "Database Sort Criteria | The database is currently unsorted."}));
 }
 
 void TestEditor::sortCancelledOrEmptyKeepsTheOrder()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 5), prompts);
+    auto editor = open(people(5));
     const auto sortWith = [&](std::function<void(TDBSort*)> act) {
         WhenModal<TDBSort> user(std::move(act));
         QVERIFY(trigger(*editor, "MenuDataSort"));
         QVERIFY(user.answered);
     };
 
-    sortWith([](TDBSort* sort) { // City, Increasing
-        child<QComboBox>(*sort, "SortFields")->setCurrentIndex(2);
-        QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
-    });
+    QVERIFY(sortBy(*editor, {{2, SortDirection::Increasing}})); // City
     QCOMPARE(values(*editor).value(0), QStringLiteral("Bob")); // empty city first
     const std::string order = editor->session().state().SortOrder;
 
@@ -836,7 +838,7 @@ void TestEditor::sortCancelledOrEmptyKeepsTheOrder()
     });
     QCOMPARE(editor->session().state().SortOrder, order);
     QVERIFY(trigger(*editor, "MenuDataViewSort"));
-    QCOMPARE(prompts.shown.last().text,
+    QCOMPARE(prompts_->shown.last().text,
              QStringLiteral("The database is currently sorted using:\n\nCity : Increasing\n"));
 }
 
@@ -852,57 +854,61 @@ void TestEditor::sortRefusals_data()
 void TestEditor::sortRefusals()
 {
     QFETCH(QString, script);
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(script.isEmpty() ? people(dir, 1) : scripted(dir, script), prompts);
+    auto editor = open(script.isEmpty() ? people(1) : scripted(script));
     WhenModal<TDBSort> user([](TDBSort* sort) { sort->reject(); });
     QVERIFY(trigger(*editor, "MenuDataSort"));
     QCoreApplication::processEvents();
     QVERIFY(!user.answered);
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")), QStringList{"Data Sort | No data to sort."});
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Sort | No data to sort."});
 }
 
 void TestEditor::exportMessages()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto empty = open(people(dir, 0, QStringLiteral("empty.orvn")), prompts);
+    auto empty = open(people(0, QStringLiteral("empty.orvn")));
     QVERIFY(trigger(*empty, "MenuDataExport"));
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")), QStringList{"Data Export | No data to export."});
-    QVERIFY(prompts.fileRequests.isEmpty());
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Export | No data to export."});
+    QVERIFY(prompts_->fileRequests.isEmpty());
     empty.reset();
 
-    prompts.shown.clear();
-    auto editor = open(people(dir, 2), prompts);
-    const QString good = dir.filePath(QStringLiteral("cards.txt"));
-    prompts.fileAnswers = {QString(), dir.filePath(QStringLiteral("missing/cards.txt")), good};
+    prompts_->shown.clear();
+    auto editor = open(people(2));
+    const QString good = dir_->filePath(QStringLiteral("cards.txt"));
+    prompts_->fileAnswers = {QString(), dir_->filePath(QStringLiteral("missing/cards.txt")), good};
     for (int i = 0; i < 3; ++i)
         QVERIFY(trigger(*editor, "MenuDataExport"));
 
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
              QStringList({"Data Export | Data export cancelled.", "Data Export | Unable to open file for export.",
                           "Data Export | Database export is complete."}));
-    QVERIFY(prompts.failures().isEmpty());
-    QCOMPARE(prompts.fileRequests.size(), 3);
-    const orvane::FileDialogRequest& request = prompts.fileRequests.first();
+    QVERIFY(prompts_->failures().isEmpty());
+    QCOMPARE(prompts_->fileRequests.size(), 3);
+    const orvane::FileDialogRequest& request = prompts_->fileRequests.first();
     QCOMPARE(request.title, QStringLiteral("Export Database To..."));
     QCOMPARE(request.filter, QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)"));
     QVERIFY(!request.confirmOverwrite);
     // The dialog starts from the name chosen last; a cancelled one leaves none.
-    QCOMPARE(prompts.fileRequests.at(1).initialPath, QString());
-    QCOMPARE(prompts.fileRequests.at(2).initialPath, dir.filePath(QStringLiteral("missing/cards.txt")));
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    QCOMPARE(prompts_->fileRequests.at(1).initialPath, QString());
+    QCOMPARE(prompts_->fileRequests.at(2).initialPath, dir_->filePath(QStringLiteral("missing/cards.txt")));
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("missing"))));
     QVERIFY(QFileInfo::exists(good));
+}
+
+void TestEditor::exportOfASingleCard()
+{
+    auto editor = open(people(1));
+    const QString target = dir_->filePath(QStringLiteral("one.txt"));
+    prompts_->fileAnswers.push_back(target);
+    QVERIFY(trigger(*editor, "MenuDataExport"));
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Export | Database export is complete."});
+    QCOMPARE(QByteArray::fromStdString(readBytes(target.toStdString())), QByteArray("Ann\t34\tOslo\n"));
 }
 
 void TestEditor::exportWritesTheCardsInOrder()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 2), prompts);
+    auto editor = open(people(2));
     const auto exported = [&](const QString& name) {
-        const QString target = dir.filePath(name);
-        prompts.fileAnswers.push_back(target);
+        const QString target = dir_->filePath(name);
+        prompts_->fileAnswers.push_back(target);
         if (!trigger(*editor, "MenuDataExport"))
             return QByteArray("not triggered");
         return QByteArray::fromStdString(readBytes(target.toStdString()));
@@ -915,29 +921,20 @@ void TestEditor::exportWritesTheCardsInOrder()
     QCOMPARE(unsorted.size(), 20);
     QCOMPARE(values(*editor).value(0), QStringLiteral("Pending"));
 
-    {
-        WhenModal<TDBSort> user([](TDBSort* sort) { // Age, Increasing
-            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(1);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
-        });
-        QVERIFY(trigger(*editor, "MenuDataSort"));
-    }
+    QVERIFY(sortBy(*editor, {{1, SortDirection::Increasing}})); // Age
     QCOMPARE(exported(QStringLiteral("sorted")), QByteArray("Bob\t27\t\nPending\t34\tOslo\n"));
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
 }
 
 void TestEditor::failureIsReportedAndEditsKept()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
     RawDb(path.toStdString()).exec("ALTER TABLE data RENAME TO gone");
 
     click(*editor, "CardBtnNext");
-    QCOMPARE(prompts.failures(), QStringList{"no such table: data"});
+    QCOMPARE(prompts_->failures(), QStringList{"no such table: data"});
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
     QCOMPARE(values(*editor).value(0), QStringLiteral("Kept"));
     QVERIFY(editor->session().state().CardModified);
@@ -946,14 +943,13 @@ void TestEditor::failureIsReportedAndEditsKept()
     QVERIFY(trigger(*editor, "MenuFileExit"));
     QVERIFY(editor->isVisible());
     QVERIFY(!editor->QuitOnClose());
-    QCOMPARE(prompts.failures().size(), 2);
+    QCOMPARE(prompts_->failures().size(), 2);
 }
 
 void TestEditor::realMessageBox()
 {
-    QTemporaryDir dir;
-    orvane::QtPrompts prompts;
-    auto editor = std::make_unique<TDBeditor>(people(dir, 2), prompts, nullptr);
+    orvane::QtPrompts prompts; // the real boxes, not the test's answers
+    auto editor = std::make_unique<TDBeditor>(people(2), prompts, nullptr);
     editor->LoadState();
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
@@ -973,23 +969,21 @@ void TestEditor::realMessageBox()
 
 void TestEditor::exportNeverWritesOverTheCardFile()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 2);
-    auto editor = open(path, prompts);
+    const QString path = people(2);
+    auto editor = open(path);
     const std::string bytes = readBytes(path.toStdString());
-    QFile::link(path, dir.filePath(QStringLiteral("link.txt")));
-    prompts.fileAnswers = {path, dir.filePath(QStringLiteral("link.txt")), path + QStringLiteral("-journal")};
+    QFile::link(path, dir_->filePath(QStringLiteral("link.txt")));
+    prompts_->fileAnswers = {path, dir_->filePath(QStringLiteral("link.txt")), path + QStringLiteral("-journal")};
     for (int i = 0; i < 3; ++i)
         QVERIFY(trigger(*editor, "MenuDataExport"));
 
-    QCOMPARE(shownTexts(prompts, QStringLiteral("inform")),
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
              QStringList({"Data Export | Unable to export to " + path + ", because it is the open card file.",
-                          "Data Export | Unable to export to " + dir.filePath(QStringLiteral("link.txt"))
+                          "Data Export | Unable to export to " + dir_->filePath(QStringLiteral("link.txt"))
                               + ", because it is the open card file.",
                           "Data Export | Unable to export to " + path
                               + "-journal, because it belongs to the open card file."}));
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(readBytes(path.toStdString()), bytes);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
@@ -1015,12 +1009,10 @@ void TestEditor::longValuesAreKeptWhole()
     QFETCH(QString, column);
     QFETCH(QString, expected);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 2);
+    const QString path = people(2);
     RawDb(path.toStdString()).exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
                                    "WHERE id = 1");
-    auto editor = open(path, prompts);
+    auto editor = open(path);
     openCell(*editor, row);
     auto* grid = child<QTableView>(*editor, "DataListBox");
     QWidget* cell = grid->indexWidget(grid->model()->index(row, 1));
@@ -1041,7 +1033,7 @@ void TestEditor::longValuesAreKeptWhole()
     }
     click(*editor, "CardBtnNext");
 
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     const std::string value = stored(path, "SELECT " + column.toStdString() + " FROM data WHERE id = 1");
     QCOMPARE(value.size(), std::size_t(expected.size()));
     QVERIFY(value == expected.toStdString());
@@ -1067,16 +1059,13 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     QFETCH(QString, typed);
     QFETCH(QString, card);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = scripted(
-        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
              "('field1', 'High', 'REAL'), ('field2', 'Low', 'REAL'), ('field3', 'Note', 'TEXT');"
              "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL, field2 REAL, "
              "field3 TEXT);"
              "INSERT INTO data (field0, field1, field2, field3) VALUES (CAST(x'41FF42' AS TEXT), 9e999, -9e999, 'n'),"
              " ('second', 1, 1, 's');");
-    auto editor = open(path, prompts);
+    auto editor = open(path);
     QCOMPARE(values(*editor), QStringList({QStringLiteral("A\uFFFDB"), "Inf", "-Inf", "n"}));
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
@@ -1085,7 +1074,7 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     QVERIFY(editor->session().state().CardModified);
     click(*editor, "CardBtnNext");
 
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
     QCOMPARE(QString::fromStdString(stored(path, "SELECT hex(field0) || '|' || quote(field1) || '|' || "
                                                  "quote(field2) || '|' || field3 FROM data WHERE id = 1")),
@@ -1110,20 +1099,10 @@ void TestEditor::editsInAnInactiveEditorAreSaved()
     QFETCH(bool, sorted);
     QFETCH(QString, name);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
-    if (sorted) {
-        WhenModal<TDBSort> user([](TDBSort* sort) {
-            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(1);
-            child<QComboBox>(*sort, "SortDirection")->setCurrentIndex(1);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
-        });
-        QVERIFY(trigger(*editor, "MenuDataSort"));
-        QVERIFY(user.answered);
-    }
+    const QString path = people(3);
+    auto editor = open(path);
+    if (sorted)
+        QVERIFY(sortBy(*editor, {{1, SortDirection::Decreasing}})); // Age
     QCOMPARE(values(*editor).value(0), name);
 
     // Another window is active (or there is no window manager to activate the
@@ -1144,31 +1123,29 @@ void TestEditor::editsInAnInactiveEditorAreSaved()
 
     QVERIFY(press(*editor, qPrintable(control)));
 
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(QString::fromStdString(stored(path, "SELECT group_concat(field0) FROM data WHERE field1 = 77")), name);
 }
 
 void TestEditor::editsOfACardDeletedElsewhereAreKept()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
     RawDb(path.toStdString()).exec("DELETE FROM data WHERE id = 1");
 
     click(*editor, "CardBtnNext");
-    QCOMPARE(prompts.failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
+    QCOMPARE(prompts_->failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
     QCOMPARE(values(*editor), QStringList({"Kept", "34", "Oslo"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
     QVERIFY(editor->session().state().CardModified);
     QVERIFY(trigger(*editor, "MenuFileClose"));
     QVERIFY(editor->isVisible());
-    QCOMPARE(prompts.failures().size(), 2);
+    QCOMPARE(prompts_->failures().size(), 2);
 
     // Deleting the card that is gone is the way on; nothing else changed.
     click(*editor, "CardBtnDelete");
-    QCOMPARE(prompts.failures().size(), 2);
+    QCOMPARE(prompts_->failures().size(), 2);
     QVERIFY(!editor->session().state().CardModified);
     QVERIFY(status(*editor).endsWith(QLatin1String(" of 2")));
     QCOMPARE(stored(path, "SELECT group_concat(field0 || '/' || field1 || '/' || field2) FROM data"),
@@ -1187,24 +1164,13 @@ void TestEditor::sortKeysAreTheStoredNames()
 {
     QFETCH(QString, secondField);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = scripted(
-        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', CAST(x'4EFF' AS TEXT), 'INTEGER'), "
+    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', CAST(x'4EFF' AS TEXT), 'INTEGER'), "
              "('field1', '" + secondField + "', 'INTEGER');"
              "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 INTEGER, field1 INTEGER);"
              "INSERT INTO data (field0, field1) VALUES (2, 1), (1, 2);");
-    auto editor = open(path, prompts);
-    {
-        WhenModal<TDBSort> user([](TDBSort* sort) { // the first field, Increasing
-            child<QComboBox>(*sort, "SortFields")->setCurrentIndex(0);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnAdd"), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(*sort, "BtnSort"), Qt::LeftButton);
-        });
-        QVERIFY(trigger(*editor, "MenuDataSort"));
-        QVERIFY(user.answered);
-    }
-    QVERIFY(prompts.failures().isEmpty());
+    auto editor = open(path);
+    QVERIFY(sortBy(*editor, {{0, SortDirection::Increasing}})); // the first field
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(editor->session().state().SortOrder, std::string("\"field0\" ASC, id ASC"));
     QCOMPARE(values(*editor), QStringList({"1", "2"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
@@ -1235,17 +1201,15 @@ void TestEditor::editsReachTheCardTheyWereMadeOn()
     QFETCH(int, id);
     QFETCH(QString, statusLine);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 5);
-    auto editor = open(path, prompts);
+    const QString path = people(5);
+    auto editor = open(path);
     for (const QString& control : reach)
         QVERIFY(press(*editor, qPrintable(control)));
     const QString name = values(*editor).value(0);
     QVERIFY(typeInto(*editor, 2, QStringLiteral("Lyon")));
     QVERIFY(press(*editor, qPrintable(leave)));
 
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(status(*editor), statusLine);
     RawDb db(path.toStdString());
     const std::string card = "SELECT quote(field0) || ' ' || quote(field1) || ' ' || quote(field2) FROM data WHERE id = ";
@@ -1256,6 +1220,24 @@ void TestEditor::editsReachTheCardTheyWereMadeOn()
         if (other != id)
             QCOMPARE(db.value(card + std::to_string(other)),
                      std::string(kPeople[other - 1][0]) + " " + kPeople[other - 1][1] + " " + kPeople[other - 1][2]);
+}
+
+// What card 1 showed in a row, typed there on card 2, is an edit of card 2.
+void TestEditor::cardOnesTextsTypedOnCardTwo()
+{
+    const QString path = people(5);
+    auto editor = open(path);
+    click(*editor, "CardBtnNext");
+    QCOMPARE(values(*editor), QStringList({"Bob", "27", ""}));
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Ann")));
+    QVERIFY(typeInto(*editor, 2, QStringLiteral("Oslo")));
+    click(*editor, "CardBtnPrev");
+
+    QVERIFY(prompts_->failures().isEmpty());
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 5"));
+    RawDb db(path.toStdString());
+    QCOMPARE(db.quotedCard(2), std::string("'Ann', 27, 'Oslo'"));
+    QCOMPARE(db.quotedCard(1), std::string("'Ann', 34, 'Oslo'"));
 }
 
 void TestEditor::clicksWithoutTypingWriteNothing_data()
@@ -1272,10 +1254,7 @@ void TestEditor::clicksWithoutTypingWriteNothing()
 {
     QFETCH(int, card);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = scripted(
-        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
              "('field1', 'Count', 'INTEGER'), ('field2', 'Amount', 'REAL'), ('field3', 'Code', 'INTEGER'), "
              "('field4', 'Blob', 'TEXT');"
              "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 INTEGER, field2 REAL, "
@@ -1289,7 +1268,7 @@ void TestEditor::clicksWithoutTypingWriteNothing()
                                "quote(field4), ' / ') FROM data";
     const std::string before = RawDb(path.toStdString()).value(stored);
     const std::string bytes = readBytes(path.toStdString());
-    auto editor = open(path, prompts);
+    auto editor = open(path);
     if (card == 2)
         click(*editor, "CardBtnNext");
     // Shown otherwise than stored: NULL, 1.5, 0.30000000000000004, '12abc' on the first card.
@@ -1307,7 +1286,7 @@ void TestEditor::clicksWithoutTypingWriteNothing()
     click(*editor, card == 2 ? "CardBtnPrev" : "CardBtnNext");
     QVERIFY(trigger(*editor, "MenuFileClose"));
 
-    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(RawDb(path.toStdString()).value(stored), before);
     QVERIFY(readBytes(path.toStdString()) == bytes);
 }
@@ -1339,10 +1318,8 @@ void TestEditor::enterPressesTheFocusedButton()
     QFETCH(QString, statusLine);
     QFETCH(int, cards);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     for (int i = 0; i < startAt; ++i)
         click(*editor, "CardBtnNext");
     const QString before = status(*editor);
@@ -1363,10 +1340,8 @@ void TestEditor::enterPressesTheFocusedButton()
 
 void TestEditor::positionIsSpokenOncePerChange()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = people(dir, 3);
-    auto editor = open(path, prompts);
+    const QString path = people(3);
+    auto editor = open(path);
     QSignalSpy told(editor->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
     child<QPushButton>(*editor, "CardBtnNext")->setFocus();
 
@@ -1383,17 +1358,15 @@ void TestEditor::positionIsSpokenOncePerChange()
     RawDb(path.toStdString()).exec("DROP TABLE data");
     told.clear();
     click(*editor, "CardBtnFirst");
-    QCOMPARE(prompts.failures().size(), 1);
+    QCOMPARE(prompts_->failures().size(), 1);
     QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
     QCOMPARE(heard(told), QStringList());
 }
 
 void TestEditor::positionWaitsForTheFocus()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
     // Before the editor shows, the first position waits for the focus.
-    auto editor = std::make_unique<TDBeditor>(people(dir, 3), prompts, nullptr);
+    auto editor = std::make_unique<TDBeditor>(people(3), *prompts_, nullptr);
     QSignalSpy told(editor->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
     editor->LoadState();
     editor->show();
@@ -1431,9 +1404,7 @@ void TestEditor::positionWaitsForTheFocus()
 
 void TestEditor::gridDescribesItsCurrentRow()
 {
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(people(dir, 3), prompts);
+    auto editor = open(people(3));
     QTableView* grid = valueGrid(*editor);
     grid->setCurrentIndex(cellAt(*editor, 1, 0));
     QCOMPARE(grid->accessibleDescription(), QStringLiteral("Age, 34"));
