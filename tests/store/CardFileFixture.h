@@ -7,6 +7,7 @@
 #include "store/CardFile.h"
 #include "support/Files.h"
 #include "support/RawDb.h"
+#include "support/ScriptedCardFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ protected:
 
     void makeCardFile(const std::vector<FieldDef>& fields) { createCardFile(path, fields); }
     void exec(const std::string& sql) { RawDb(path, RawDb::Open::Create).exec(sql); }
+    /// The card file in a shape the program never makes: `sql` lists the
+    /// fields and makes the data table (support/ScriptedCardFile.h).
+    void script(const std::string& sql) { scriptCardFile(path, sql); }
 };
 
 } // namespace orvane::test

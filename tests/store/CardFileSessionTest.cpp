@@ -90,9 +90,7 @@ TEST_F(ThreeFields, LoadShowsTheCardWithTheSmallestId)
 
 TEST_F(EditorTest, LoadsAnEmptyFieldsTable)
 {
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
+    script("CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
     CardFileSession editor = open();
     EXPECT_TRUE(editor.state().FieldNames.empty());
     EXPECT_TRUE(editor.values().empty());
@@ -103,12 +101,10 @@ TEST_F(EditorTest, LoadsAnEmptyFieldsTable)
 
 TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
 {
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "INSERT INTO fields (name, fieldname, fieldtype) VALUES "
-         "('field0','T','text'),('field1','I','integer'),('field2','R','real'); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 text, field1 integer, field2 real); "
-         "INSERT INTO data VALUES (1, 'x', 5, 0.5)");
+    script("INSERT INTO fields (name, fieldname, fieldtype) VALUES "
+           "('field0','T','text'),('field1','I','integer'),('field2','R','real'); "
+           "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 text, field1 integer, field2 real); "
+           "INSERT INTO data VALUES (1, 'x', 5, 0.5)");
     CardFileSession editor = open();
     EXPECT_EQ(editor.state().ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
     EXPECT_EQ(editor.values(), (Strings{"x", "5", "0.5"}));
@@ -132,10 +128,8 @@ TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
 // fetch of the new card fails and what was typed has no card to go to.
 TEST_F(EditorTest, AColumnMissingFromDataIsRefusedWithOrWithoutCards)
 {
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','A','TEXT'),('field5','B','TEXT'); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)");
+    script("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','A','TEXT'),('field5','B','TEXT'); "
+           "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)");
     for (const bool withCard : {false, true}) {
         SCOPED_TRACE(withCard ? "one card" : "no cards");
         if (withCard)
@@ -407,13 +401,11 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
 {
     // Text that is not UTF-8, written by another program, and infinities,
     // which no cell text can spell.
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "INSERT INTO fields (name, fieldname, fieldtype) VALUES "
-         "('field0','Name','TEXT'),('field1','High','REAL'),('field2','Low','REAL'),('field3','Max','REAL'); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT, field1 REAL, field2 REAL, field3 REAL); "
-         "INSERT INTO data VALUES (1, CAST(x'41FF42' AS TEXT), 9e999, -9e999, 1.7976931348623157e308), "
-         "(2, 'next', 0, 0, 0)");
+    script("INSERT INTO fields (name, fieldname, fieldtype) VALUES "
+           "('field0','Name','TEXT'),('field1','High','REAL'),('field2','Low','REAL'),('field3','Max','REAL'); "
+           "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT, field1 REAL, field2 REAL, field3 REAL); "
+           "INSERT INTO data VALUES (1, CAST(x'41FF42' AS TEXT), 9e999, -9e999, 1.7976931348623157e308), "
+           "(2, 'next', 0, 0, 0)");
     const std::string stored = "SELECT hex(field0), field1 = 9e999, field2 = -9e999, "
                                "field3 = 1.7976931348623157e308 FROM data WHERE id = 1";
     const struct {
@@ -450,11 +442,9 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
 
 TEST_F(EditorTest, ACopyTakesTheValuesAsTheyAreStored)
 {
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','Name','TEXT'),('field1','High','REAL'); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL); "
-         "INSERT INTO data (field0, field1) VALUES (CAST(x'41FF42' AS TEXT), -9e999)");
+    script("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','Name','TEXT'),('field1','High','REAL'); "
+           "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL); "
+           "INSERT INTO data (field0, field1) VALUES (CAST(x'41FF42' AS TEXT), -9e999)");
     CardFileSession editor = open();
     editor.DataCardCopy();
     editor.NavFirst();
@@ -1166,12 +1156,10 @@ protected:
                     names += ", " + column;
                     odd += std::string(", ") + kKinds[k];
                 }
-        exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-             "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-             "INSERT INTO fields (name, fieldname, fieldtype) VALUES " + fields + "; " + table + "); "
-             "INSERT INTO data (note) VALUES ('first'); "
-             "INSERT INTO data (" + names + ") VALUES (" + odd + "); "
-             "INSERT INTO data (note) VALUES ('last')");
+        script("INSERT INTO fields (name, fieldname, fieldtype) VALUES " + fields + "; " + table + "); "
+               "INSERT INTO data (note) VALUES ('first'); "
+               "INSERT INTO data (" + names + ") VALUES (" + odd + "); "
+               "INSERT INTO data (note) VALUES ('last')");
     }
 
     /// typeof, quote and hex of each value of card 2: its type and its bytes.

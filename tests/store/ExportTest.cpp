@@ -134,9 +134,7 @@ TEST_F(AnnAndBob, AFolderThatIsMissingLeavesNothing)
 
 TEST_F(Export, NoFieldsGiveAnEmptyFile)
 {
-    exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
-         "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
-         "CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
+    script("CREATE TABLE data (id INTEGER PRIMARY KEY, x TEXT); INSERT INTO data (x) VALUES ('a'), ('b')");
     CardFileSession editor = open();
     const std::string target = dir.file("empty.txt");
     writeBytes(target, "old");
