@@ -1,10 +1,9 @@
 #include "store/Allocator.h"
 #include "windows/MainUnit.h"
 #include "windows/Prompts.h"
+#include "windows/Translations.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -14,11 +13,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
 
-    // Every text the user reads goes through tr(); a translation compiled
-    // into the resources under i18n/ is picked up for the user's language.
-    QTranslator translator;
-    if (translator.load(QLocale(), QStringLiteral("orvane"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        QApplication::installTranslator(&translator);
+    const orvane::Translations translations;
 
     orvane::QtPrompts prompts;
     orvane::TMainForm mainForm(prompts);

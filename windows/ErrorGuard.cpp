@@ -1,6 +1,7 @@
 #include "windows/ErrorGuard.h"
 
 #include "store/Errors.h"
+#include "windows/EngineText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -47,8 +48,8 @@ public:
                        : tr("The new card with id %1 could not be shown.").arg(e->id());
         if (const auto* e = dynamic_cast<const ExportWriteError*>(&failure))
             return tr("Unable to write %1: %2")
-                .arg(QString::fromLocal8Bit(e->path()), QString::fromLocal8Bit(e->code().message()));
-        return QString::fromUtf8(failure.what());
+                .arg(QString::fromLocal8Bit(e->path()), systemText(e->code()));
+        return engineText(failure.what());
     }
 };
 
