@@ -103,6 +103,7 @@ changelog_version=$(zcat $doc/changelog.gz | dpkg-parsechangelog -l- -S Version)
 [[ $changelog_version == "$(dpkg-deb -f "$deb" Version)" ]] \
     || fail "the changelog's latest version $changelog_version is not the package's"
 [[ -f /usr/share/man/man1/orvane.1.gz ]] || fail "the manual page is missing"
+[[ -f /usr/share/man/de/man1/orvane.1.gz ]] || fail "the German manual page is missing"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
 
