@@ -440,14 +440,6 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <translation>Werte der Karte</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Wert</translation>
-    </message>
-    <message>
         <source>First card</source>
         <translation>Erste Karte</translation>
     </message>
@@ -732,6 +724,14 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
 </source>
         <translation>%1: %2
 </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,10 +95,11 @@ void collect(Texts& texts, QWidget& window)
             for (int i = 0; i < combo->count(); ++i)
                 add(texts, where + ":item" + QString::number(i), combo->itemText(i));
         }
-        if (auto* table = qobject_cast<QTableWidget*>(w)) {
-            for (int i = 0; i < table->columnCount(); ++i)
-                if (const QTableWidgetItem* header = table->horizontalHeaderItem(i))
-                    add(texts, where + ":header" + QString::number(i), header->text());
+        if (auto* view = qobject_cast<QTableView*>(w); view && view->model()) {
+            const QAbstractItemModel* model = view->model();
+            for (int i = 0; i < model->columnCount(); ++i)
+                add(texts, where + ":header" + QString::number(i),
+                    model->headerData(i, Qt::Horizontal).toString());
         }
     }
     for (QAction* action : window.findChildren<QAction*>()) {
@@ -234,29 +235,32 @@ Texts failures(const QString& folder)
 {
     using namespace orvane;
     Texts texts;
+    using enum StoreError::Code;
     const std::vector<std::function<void()>> throwers = {
-        [] { throw ConversionError(ConversionError::Kind::RealOverflow); },
-        [] { throw ConversionError(ConversionError::Kind::IntegerOverflow); },
-        [] { throw CardIdError(); },
-        [] { throw SharedIdError(7, CardChange::Save); },
-        [] { throw SharedIdError(7, CardChange::Delete); },
-        [] { throw UnsavedCardError(7, UnsavedCardError::Reason::Gone); },
-        [] { throw UnsavedCardError(7, UnsavedCardError::Reason::Ignored); },
-        [] { throw FieldListError("field0", FieldListError::Reason::NamedTwice); },
-        [] { throw FieldListError("id", FieldListError::Reason::NamesId); },
-        [] { throw NewCardIdError(); },
-        [] { throw UnknownFieldError("Nom"); },
-        [] { throw MissingColumnError("field1"); },
-        [] { throw NewCardMissingError(7, NewCardMissingError::Reason::NotFound); },
-        [] { throw NewCardMissingError(7, NewCardMissingError::Reason::NotShown); },
-        [] { throw ExportWriteError(ENOSPC, "/media/out.txt"); },
-        [] { throw ExportWriteError(EIO, "/media/out.txt"); },
+        [] { throw StoreError(RealOverflow); },
+        [] { throw StoreError(IntegerOverflow); },
+        [] { throw StoreError(CardIdNotInteger); },
+        [] { throw StoreError(SharedIdOnSave, 7); },
+        [] { throw StoreError(SharedIdOnDelete, 7); },
+        [] { throw StoreError(CardGone, 7); },
+        [] { throw StoreError(SaveIgnored, 7); },
+        [] { throw StoreError(ColumnNamedTwice, std::string("field0")); },
+        [] { throw StoreError(ColumnHoldsIds, std::string("id")); },
+        [] { throw StoreError(NewCardWithoutId); },
+        [] { throw StoreError(UnknownField, std::string("Nom")); },
+        [] { throw StoreError(MissingColumn, std::string("field1")); },
+        [] { throw StoreError(NewCardNotFound, 7); },
+        [] { throw StoreError(NewCardNotShown, 7); },
+        [] { throw StoreError(ExportWrite, "/media/out.txt", std::error_code(ENOSPC, std::system_category())); },
+        [] { throw StoreError(ExportWrite, "/media/out.txt", std::error_code(EIO, std::system_category())); },
         [] { throw std::bad_alloc(); },
         [] { throw std::runtime_error("a text nobody translated"); },
     };
     for (const auto& thrower : throwers) {
         try {
             thrower();
+        } catch (const StoreError& failure) {
+            add(texts, codeName(failure.code()), failureText(failure));
         } catch (const std::exception& failure) {
             add(texts, QString::fromUtf8(typeid(failure).name()), failureText(failure));
         }
