@@ -293,7 +293,7 @@
     <name>ListGrid</name>
     <message>
         <source>Undefined Row</source>
-        <translation>Keine Zeile gewählt</translation>
+        <translation>Ungültige Zeile</translation>
     </message>
     <message>
         <source>The selected row is not valid.</source>
