@@ -347,6 +347,7 @@ private slots:
 
     void helpOpensTheGermanPage_data();
     void helpOpensTheGermanPage();
+    void germanHelpPageFollowsTheEnglish();
 
 public slots:
     void openUrl(const QUrl& url) { opened_ << url; }
@@ -587,6 +588,44 @@ void TestTranslations::helpOpensTheGermanPage()
     const QUrl page = QUrl::fromLocalFile(folder + "/" + expected);
     QCOMPARE(opened_, (QList<QUrl>{page, page}));
     QVERIFY(prompts.shown.isEmpty());
+}
+
+namespace {
+
+/// The outline of a help page: per section, how many headings, paragraphs,
+/// list items, terms and table rows it holds, and where it links to.
+QStringList outline(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"cannot read " + fileName};
+    const QString page = QString::fromUtf8(file.readAll());
+    static const QRegularExpression section(QStringLiteral("<section id=\"([^\"]+)\"(.*?)</section>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression link(QStringLiteral("href=\"(#[^\"]+)\""));
+    QStringList lines;
+    for (auto it = section.globalMatch(page); it.hasNext();) {
+        const auto found = it.next();
+        const QString body = found.captured(2);
+        QString line = found.captured(1);
+        for (const char* tag : {"<h3", "<p>", "<p ", "<li", "<dt", "<tr", "<div class=\"note\""})
+            line += QString(" %1:%2").arg(tag).arg(body.count(QLatin1String(tag)));
+        for (auto links = link.globalMatch(body); links.hasNext();)
+            line += " " + links.next().captured(1);
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestTranslations::germanHelpPageFollowsTheEnglish()
+{
+    // A paragraph added to the English page and not to the German one fails here.
+    const QString folder = QStringLiteral(ORVANE_SOURCE_DIR "/help/");
+    const QStringList english = outline(folder + "help.html");
+    QVERIFY(english.size() > 10);
+    QCOMPARE(outline(folder + "help.de.html"), english);
 }
 
 int main(int argc, char* argv[])
