@@ -603,6 +603,13 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     </message>
 </context>
 <context>
+    <name>orvane::Announcer</name>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+</context>
+<context>
     <name>orvane::TDBSort</name>
     <message>
         <source>Decreasing</source>
@@ -732,6 +739,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Value</source>
         <translation>Wert</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
