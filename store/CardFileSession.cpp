@@ -99,10 +99,16 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
 
+void CardFileSession::edit(std::size_t field, std::string text)
+{
+    values_.at(field) = std::move(text);
+}
+
 void CardFileSession::setValues(std::vector<std::string> values)
 {
     values.resize(state_.ColumnNames.size());
-    values_ = std::move(values);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        edit(i, std::move(values[i]));
 }
 
 void CardFileSession::Load()

@@ -62,8 +62,11 @@ public:
     const std::vector<std::string>& values() const noexcept { return values_; }
     ShownCard shown() const noexcept { return shownCard_; }
 
-    /// Takes the value column as the user left it. A cell whose text is still
-    /// what was shown keeps the stored value when the card is saved.
+    /// The user's text for one cell of the value column. Whether it counts as
+    /// a change is decided when the card is saved: a cell whose text is what
+    /// was shown keeps the stored value. Does not mark the card.
+    void edit(std::size_t field, std::string text);
+    /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);
     /// Marks the shown card as edited, so that leaving it saves it.
     void markModified() noexcept { state_.CardModified = true; }
