@@ -30,7 +30,7 @@ std::int64_t cardIdOf(sqlite3_stmt* statement)
 {
     const int column = resultColumn(statement, "id");
     if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
-        throw CardIdError();
+        throw StoreError(StoreError::Code::CardIdNotInteger);
     return sqlite3_column_int64(statement, column);
 }
 
@@ -45,10 +45,10 @@ std::int64_t countCards(Connection& connection)
 
 // In a file from elsewhere the id column need not be unique; a change meant
 // for the card on screen must then not reach the others that share its id.
-void refuseSharedId(Connection& connection, std::int64_t id, CardChange change)
+void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
 {
     if (sqlite3_changes64(connection.handle()) > 1)
-        throw SharedIdError(id, change);
+        throw StoreError(code, id);
 }
 
 // An update that reaches no card stored nothing: the card was deleted by
@@ -60,7 +60,7 @@ void refuseNoCard(Connection& connection, std::int64_t id)
         return;
     Query card(connection, kCardExists);
     card.bind(1, id);
-    throw UnsavedCardError(id, card.step() ? UnsavedCardError::Reason::Ignored : UnsavedCardError::Reason::Gone);
+    throw StoreError(card.step() ? StoreError::Code::SaveIgnored : StoreError::Code::CardGone, id);
 }
 
 // A column named twice would let one field's save write the old value over
@@ -72,9 +72,9 @@ void refuseAmbiguousColumns(const std::vector<std::string>& columns)
         // Column names match with ASCII letter case ignored, as SQLite matches them.
         const std::string key = upperAscii(column);
         if (key == "ID")
-            throw FieldListError(column, FieldListError::Reason::NamesId);
+            throw StoreError(StoreError::Code::ColumnHoldsIds, column);
         if (!seen.insert(key).second)
-            throw FieldListError(column, FieldListError::Reason::NamedTwice);
+            throw StoreError(StoreError::Code::ColumnNamedTwice, column);
     }
 }
 
@@ -215,7 +215,7 @@ void CardFileSession::SaveCard()
         bindCell(update, 1, state_.ColumnTypes[i], values_[i], unchanged ? shownValues_[i].real : std::nullopt);
         update.bind(2, state_.CardId);
         update.run();
-        refuseSharedId(connection, state_.CardId, CardChange::Save);
+        refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnSave);
         refuseNoCard(connection, state_.CardId);
     }
     transaction.commit();
@@ -263,7 +263,7 @@ std::int64_t CardFileSession::insertCard()
             // column need not be the rowid, and the last rowid names another card.
             Query insert(connection, kInsertCard);
             if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
-                throw NewCardIdError();
+                throw StoreError(StoreError::Code::NewCardWithoutId);
             id = sqlite3_column_int64(insert.handle(), 0);
             insert.run();
         }
@@ -279,7 +279,7 @@ std::int64_t CardFileSession::positionOf(std::int64_t id) const
     Query position(connection, positionStatement(orderTerms()));
     position.bind(1, id);
     if (!position.step())
-        throw NewCardMissingError(id, NewCardMissingError::Reason::NotFound);
+        throw StoreError(StoreError::Code::NewCardNotFound, id);
     return sqlite3_column_int64(position.handle(), 0);
 }
 
@@ -300,7 +300,7 @@ void CardFileSession::showNewCard(std::int64_t id)
     // Ids in a file from elsewhere need not grow, so by id it need not be last either.
     ShowCardAt(positionOf(id));
     if (state_.CardId != id)
-        throw NewCardMissingError(id, NewCardMissingError::Reason::NotShown);
+        throw StoreError(StoreError::Code::NewCardNotShown, id);
 }
 
 std::string CardFileSession::orderTerms() const
@@ -338,7 +338,7 @@ void CardFileSession::DataCardDelete()
             Query remove(connection, kDeleteCard);
             remove.bind(1, state_.CardId);
             remove.run();
-            refuseSharedId(connection, state_.CardId, CardChange::Delete);
+            refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
             transaction.commit();
         }
         // Pending edits of the deleted card go with it.
@@ -359,7 +359,7 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
                                         [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
         if (field == state_.FieldNames.end())
-            throw UnknownFieldError(criterion.key);
+            throw StoreError(StoreError::Code::UnknownField, criterion.key);
         order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
         order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
     }

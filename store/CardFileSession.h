@@ -51,7 +51,7 @@ struct ShownCard {
 ///
 /// Every command opens its own connection and transaction and closes both
 /// before it returns, also when it throws. Failures are thrown: SQLite's own
-/// errors as SQLite::Exception, the store's as the errors of Errors.h; each
+/// errors as SQLite::Exception, the store's as StoreError (Errors.h); each
 /// command says what state a failure leaves.
 class CardFileSession {
 public:

@@ -182,7 +182,7 @@ private:
     {
         const int error = errno;
         buffer_.clear();
-        throw ExportWriteError(error, path_);
+        throw StoreError(StoreError::Code::ExportWrite, path_, std::error_code(error, std::generic_category()));
     }
 
     std::string path_;
