@@ -2,6 +2,8 @@
 
 #include "ui_dbeditor.h"
 
+#include "windows/Announcer.h"
+#include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
@@ -9,6 +11,7 @@
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -27,6 +30,8 @@ namespace {
 
 constexpr int kNameColumn = CardGridModel::kNameColumn;
 constexpr int kValueColumn = CardGridModel::kValueColumn;
+// A value read out with the grid is cut here; the cell itself reads it whole.
+constexpr int kDescribedLength = 200;
 
 /// The wait cursor for as long as it lives.
 class BusyCursor {
@@ -75,6 +80,16 @@ private:
     std::function<void()> changed_;
 };
 
+// The editor is where the user works, with a menu bar and a status line: a
+// main window, not a question. Presented as a dialog, Orca would put the
+// window's name before every card position it reads out.
+QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("orvane::TDBeditor") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
@@ -84,8 +99,11 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
       session_(QFile::encodeName(path).toStdString()),
       model_(new CardGridModel(session_, tr("Name"), tr("Value"), this))
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(editorAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     ui->setupUi(this);
     ui->EditorLayout->setMenuBar(ui->MainMenu1);
+    announcer_ = new Announcer(*ui->StatusBar1);
     resize(500, 300);
 
     QTableView* grid = ui->DataListBox;
@@ -98,6 +116,9 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this] { DataEdit(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { describeCurrentRow(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { describeCurrentRow(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { describeCurrentRow(); });
 
     connect(ui->CardBtnAdd, &QPushButton::clicked, this, [this] { DataCardAdd(); });
     connect(ui->CardBtnDelete, &QPushButton::clicked, this, [this] { DataCardDelete(); });
@@ -160,7 +181,27 @@ void TDBeditor::render()
 {
     model_->valuesChanged();
     const ShownCard shown = session_.shown();
-    ui->StatusBar1->showMessage(tr("Card %1 of %2").arg(shown.position).arg(shown.count));
+    const QString position = tr("Card %1 of %2").arg(shown.position).arg(shown.count);
+    ui->StatusBar1->showMessage(position);
+    announcer_->say(position);
+}
+
+void TDBeditor::describeCurrentRow()
+{
+    // Qt tells screen readers of the grid itself after its current cell when
+    // the focus comes to it, so Orca would name the table but not the row.
+    // It reads the grid's description with the table.
+    QTableView* grid = ui->DataListBox;
+    const QModelIndex current = grid->currentIndex();
+    QString row;
+    if (current.isValid()) {
+        const auto text = [&](int column) {
+            return model_->index(current.row(), column).data().toString().left(kDescribedLength);
+        };
+        row = tr("%1, %2").arg(text(kNameColumn), text(kValueColumn));
+    }
+    if (grid->accessibleDescription() != row)
+        grid->setAccessibleDescription(row);
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -185,6 +226,8 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (pressFocusedButton(*this, *event))
+        return;
     QDialog::keyPressEvent(event);
 }
 
