@@ -7,6 +7,7 @@
 #include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
+#include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
@@ -48,10 +49,12 @@ QString uiText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-/// The grid's cell editor, without the text box's default limit of 32,767
-/// characters (a longer value would be saved cut short), and telling of every
-/// value it changes: focus events, which otherwise mark the card, need not
-/// come while the editor is not the active window.
+/// The grid's cell editors. Long or many-lined values are edited in a text
+/// editor made for them, always from the whole value, never from the bounded
+/// beginning a cell shows; others in a line edit without its default limit
+/// of 32,767 characters (a longer value would be saved cut short). Every
+/// value the editor changes is told of: focus events, which otherwise mark
+/// the card, need not come while the editor is not the active window.
 class ValueDelegate final : public QStyledItemDelegate {
 public:
     ValueDelegate(QObject* parent, std::function<void()> changed)
@@ -62,18 +65,49 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
+        if (LongTextEdit::suits(index.data(Qt::EditRole).toString()))
+            return new LongTextEdit(parent);
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             line->setMaxLength(std::numeric_limits<int>::max());
         return editor;
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* text = qobject_cast<LongTextEdit*>(editor))
+            text->setValue(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QString before = index.data(Qt::EditRole).toString();
-        QStyledItemDelegate::setModelData(editor, model, index);
+        if (auto* text = qobject_cast<LongTextEdit*>(editor))
+            model->setData(index, text->value(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
         if (index.data(Qt::EditRole).toString() != before)
             changed_();
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        if (!qobject_cast<LongTextEdit*>(editor)) {
+            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+            return;
+        }
+        // A long text needs room: the editor reaches down over the rows
+        // below, at least a few lines high, and stays inside the grid.
+        const QRect area = editor->parentWidget()->rect();
+        QRect rect = option.rect;
+        const int lines = editor->fontMetrics().lineSpacing() * 6;
+        rect.setBottom(std::max(area.bottom(), rect.top() + lines));
+        if (rect.bottom() > area.bottom() && rect.height() <= area.height())
+            rect.moveBottom(area.bottom());
+        editor->setGeometry(rect);
     }
 
 private:

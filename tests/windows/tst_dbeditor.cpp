@@ -5,6 +5,7 @@
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
+#include "windows/LongTextEdit.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbsort.h"
@@ -1016,18 +1017,24 @@ void TestEditor::longValuesAreKeptWhole()
     RawDb(path.toStdString()).exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
                                    "WHERE id = 1");
     auto editor = open(path, prompts);
-    QLineEdit* cell = openCell(*editor, row);
+    openCell(*editor, row);
+    auto* grid = child<QTableView>(*editor, "DataListBox");
+    QWidget* cell = grid->indexWidget(grid->model()->index(row, 1));
     QVERIFY(cell);
     if (paste) {
         QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('y')));
         QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(cell, Qt::Key_Return);
     } else {
-        QCOMPARE(cell->text().size(), 40000);
-        QTest::keyClick(cell, Qt::Key_End);
+        // A stored value this long opens in the long-text editor, where
+        // Return is a line break; leaving the card takes the edit.
+        auto* text = qobject_cast<orvane::LongTextEdit*>(cell);
+        QVERIFY(text);
+        QCOMPARE(text->value().size(), 40000);
+        QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(cell, QStringLiteral("!"));
     }
-    QTest::keyClick(cell, Qt::Key_Return);
     click(*editor, "CardBtnNext");
 
     QVERIFY(prompts.failures().isEmpty());
