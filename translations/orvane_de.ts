@@ -280,6 +280,10 @@
         <source>Unknown failure</source>
         <translation>Unbekannter Fehler</translation>
     </message>
+    <message>
+        <source>The field list names the column %1, which the data table lacks, so the card file cannot be opened.</source>
+        <translation>Die Feldliste nennt die Spalte „%1“, die der Datentabelle fehlt, daher kann die Kartei nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>

@@ -246,6 +246,7 @@ Texts failures(const QString& folder)
         [] { throw StoreError(SaveIgnored, 7); },
         [] { throw StoreError(ColumnNamedTwice, std::string("field0")); },
         [] { throw StoreError(ColumnHoldsIds, std::string("id")); },
+        [] { throw StoreError(ColumnNotInData, std::string("field9")); },
         [] { throw StoreError(NewCardWithoutId); },
         [] { throw StoreError(UnknownField, std::string("Nom")); },
         [] { throw StoreError(MissingColumn, std::string("field1")); },
