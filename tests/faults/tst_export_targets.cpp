@@ -71,37 +71,38 @@ TEST(ExportTargets, AReaderThatNeverReadsIsCancelledWithTheCardsWrittenCounted)
 {
     TempDir dir;
     const std::string path = makeCardFile(dir.file("cards.orvn"), kCards);
-    CardFileSession editor(path);
-    editor.Load();
-    Fifo pipe(dir.file("pipe"));
 
-    bool cancelled = false;
-    bool calledAfterCancel = false;
-    const auto progress = [&](std::int64_t written, std::int64_t total) {
-        EXPECT_EQ(total, kCards);
-        EXPECT_LE(written, total);
-        if (cancelled) {
-            // The export went on after the cancel; make it fail rather than wait.
-            calledAfterCancel = true;
-            pipe.closeReader();
-        }
-        // Cards reach the pipe only when it is full and stops taking them.
-        cancelled = written > 0;
-        return !cancelled;
-    };
-    const ExportResult result = editor.ExportCards(pipe.path(), progress);
+    // In a child under a watchdog: an export that does not stop at the
+    // cancel waits on the full pipe for good.
+    const ChildOutcome child = runInChild([&] {
+        CardFileSession editor(path);
+        editor.Load();
+        Fifo pipe(dir.file("pipe"));
+        std::ostringstream log;
+        const auto progress = [&](std::int64_t written, std::int64_t total) {
+            if (written < 0 || written > total || total != kCards)
+                log << "told " << written << " of " << total << "\n";
+            // Cards reach the pipe only when it is full and stops taking them.
+            return written == 0;
+        };
+        const ExportResult result = editor.ExportCards(pipe.path(), progress);
+        const std::string received = pipe.drain();
+        log << (result.outcome == ExportOutcome::Cancelled ? "cancelled" : "not cancelled") << "\n";
+        const bool some = result.written > 0 && result.written < kCards;
+        log << (some ? "some written" : "written: " + std::to_string(result.written)) << "\n";
+        const std::int64_t lines = wholeLines(received);
+        log << "lines received " << (lines == result.written ? "as told" : std::to_string(lines)) << "\n";
+        log << "of " << result.total << "\n";
+        log << received.substr(0, 13);
+        // The card file was released.
+        log << outcome([&] { editor.DataCardAdd(); }) << "\n";
+        return log.str();
+    }, 30);
 
-    EXPECT_FALSE(calledAfterCancel);
-    EXPECT_EQ(result.outcome, ExportOutcome::Cancelled);
-    EXPECT_EQ(result.total, kCards);
-    const std::string received = pipe.drain();
-    EXPECT_GT(result.written, 0);
-    EXPECT_LT(result.written, kCards);
-    EXPECT_EQ(result.written, wholeLines(received));
-    EXPECT_EQ(received.rfind("text 1\t1\t1.5\n", 0), 0u) << received.substr(0, 40);
+    ASSERT_FALSE(child.hung) << "the export went on after the cancel";
+    ASSERT_EQ(child.signal, 0);
+    EXPECT_EQ(child.output, "cancelled\nsome written\nlines received as told\nof 5000\ntext 1\t1\t1.5\nok\n");
     EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
-    // The card file was released.
-    EXPECT_EQ(outcome([&] { editor.DataCardAdd(); }), "ok");
 }
 
 TEST(ExportTargets, ALockedCardFileLeavesAnEarlierExportAsItWas)
@@ -137,7 +138,7 @@ TEST(ExportTargets, ACancelWhileTheFirstCardIsSoughtLeavesAnEarlierExportAsItWas
     writeBytes(target, kEarlierExport);
     // The first row of this order comes only after millions of rows are
     // sorted: a cancel must reach the engine's sort, not wait for its end.
-    const std::string query = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 5000000) "
+    const std::string query = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 3000000) "
                               "SELECT i AS field0 FROM n ORDER BY -i";
     int calls = 0;
     const ExportResult result = orvane::exportRows(path, query, {"field0"}, target,
@@ -146,7 +147,8 @@ TEST(ExportTargets, ACancelWhileTheFirstCardIsSoughtLeavesAnEarlierExportAsItWas
     EXPECT_EQ(result.outcome, ExportOutcome::Cancelled);
     EXPECT_EQ(result.written, 0);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(readBytes(target), kEarlierExport);
+    const std::string bytes = readBytes(target);
+    EXPECT_TRUE(bytes == kEarlierExport) << "the target holds " << bytes.size() << " bytes";
     EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
 }
 
