@@ -7,28 +7,21 @@
 // "PRAGMA mmap_size=268435456") or one of the words defensive, untrusted,
 // noextension, busy, nomutex (an open flag), or several joined with ';'.
 
+#include "bench/Timing.h"
 #include "store/Allocator.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using namespace bench;
 
 std::vector<std::string> split(const std::string& text)
 {
@@ -60,24 +53,9 @@ void apply(sqlite3* db, const std::string& setting)
         throw std::runtime_error(setting + ": " + sqlite3_errmsg(db));
 }
 
-volatile long long g_sink = 0;
-
-double cpuMilliseconds()
+// Opens with the settings and reads every column's value, as a reader would.
+void readAll(const char* path, const std::string& sql, const std::vector<std::string>& settings)
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Sample {
-    double wall;
-    double cpu;
-};
-
-Sample once(const char* path, const std::string& sql, const std::vector<std::string>& settings)
-{
-    const auto start = Clock::now();
-    const double cpuStart = cpuMilliseconds();
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE;
     for (const std::string& setting : settings)
@@ -91,13 +69,16 @@ Sample once(const char* path, const std::string& sql, const std::vector<std::str
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
-    // Every column's value is fetched, as a reader would.
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
-            g_sink = g_sink + sqlite3_column_type(st, i) + sqlite3_column_bytes(st, i);
+            keep(static_cast<std::uint64_t>(sqlite3_column_type(st, i) + sqlite3_column_bytes(st, i)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), cpuMilliseconds() - cpuStart};
+}
+
+Sample once(const char* path, const std::string& sql, const std::vector<std::string>& settings)
+{
+    return timed([&] { readAll(path, sql, settings); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Check.h"
 #include "Oracle.h"
 
+#include "store/Errors.h"
 #include "store/ValueText.h"
 
 #include <cmath>
@@ -28,7 +29,8 @@ void anyText(std::string_view text)
         FUZZ_CHECK(parsed.has_value() == valid);
         if (parsed)
             FUZZ_CHECK(*parsed == *value);
-    } catch (const orvane::ConversionError&) {
+    } catch (const orvane::StoreError& e) {
+        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow);
         FUZZ_CHECK(beyondDouble);
     }
 
@@ -39,7 +41,8 @@ void anyText(std::string_view text)
         // Within the last 15-digit step below the largest double the rounded
         // value does not exist; the number is kept as read.
         FUZZ_CHECK(real == expected || (std::isinf(expected) && real == *value));
-    } catch (const orvane::ConversionError&) {
+    } catch (const orvane::StoreError& e) {
+        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow);
         FUZZ_CHECK(beyondDouble);
     }
 
@@ -55,7 +58,9 @@ void anyText(std::string_view text)
         const std::int64_t integer = orvane::integerFromCell(text);
         FUZZ_CHECK(expected.has_value());
         FUZZ_CHECK(integer == *expected);
-    } catch (const orvane::ConversionError&) {
+    } catch (const orvane::StoreError& e) {
+        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow ||
+                   e.code() == orvane::StoreError::Code::IntegerOverflow);
         FUZZ_CHECK(!expected.has_value());
     }
 }
@@ -69,7 +74,8 @@ void realRoundTrip(double value)
     const double rounded = oracle::round15(value);
     try {
         FUZZ_CHECK(orvane::realFromCell(text) == rounded);
-    } catch (const orvane::ConversionError&) {
+    } catch (const orvane::StoreError& e) {
+        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow);
         // Only a value whose 15-digit form lies beyond the largest double.
         FUZZ_CHECK(std::isinf(rounded));
     }

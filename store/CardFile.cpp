@@ -25,6 +25,27 @@ std::string quoteIdentifier(std::string_view name)
     return quoted;
 }
 
+std::string orderedCardsStatement(std::string_view terms)
+{
+    return "SELECT * FROM data ORDER BY " + std::string(terms);
+}
+
+std::string cardAtStatement(std::string_view terms, std::int64_t offset)
+{
+    return orderedCardsStatement(terms) + " LIMIT 1 OFFSET " + std::to_string(offset);
+}
+
+std::string updateValueStatement(std::string_view column)
+{
+    return "UPDATE data SET " + quoteIdentifier(column) + "=? WHERE id=?";
+}
+
+std::string positionStatement(std::string_view terms)
+{
+    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +
+           ") - 1 AS position FROM data) WHERE id=?";
+}
+
 FieldType fieldTypeFromText(std::string_view stored)
 {
     const std::string upper = upperAscii(stored);

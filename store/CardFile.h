@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +40,26 @@ inline constexpr const char* kSelectFields = "SELECT * FROM fields ORDER BY id";
 inline constexpr const char* kCountCards = "SELECT COUNT(*) AS cardcount FROM data";
 inline constexpr const char* kFirstCard = "SELECT * FROM data ORDER BY id LIMIT 1";
 inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETURNING id";
+/// The ORDER BY list of the cards when no sort is in force.
+inline constexpr const char* kOrderById = "id";
+inline constexpr const char* kDeleteCard = "DELETE FROM data WHERE id=?";
+inline constexpr const char* kCardExists = "SELECT 1 FROM data WHERE id=?";
 
 /// Writes a column name read from a card file as an SQL identifier that can
 /// only ever name a column: wrapped in double quotes, inner quotes doubled.
 std::string quoteIdentifier(std::string_view name);
+
+/// Every card in the order of `terms`, an ORDER BY list.
+std::string orderedCardsStatement(std::string_view terms);
+
+/// The one card at the 0-based `offset` in the order of `terms`.
+std::string cardAtStatement(std::string_view terms, std::int64_t offset);
+
+/// Writes one column of one card: the value is bound first, the id second.
+std::string updateValueStatement(std::string_view column);
+
+/// The 0-based position in the order of `terms` of the card whose id is bound.
+std::string positionStatement(std::string_view terms);
 
 /// The column definition of a field type in the data table.
 std::string_view columnDefinition(FieldType type);

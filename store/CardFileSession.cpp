@@ -30,7 +30,7 @@ std::int64_t cardIdOf(sqlite3_stmt* statement)
 {
     const int column = resultColumn(statement, "id");
     if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
-        throw CardIdError();
+        throw StoreError(StoreError::Code::CardIdNotInteger);
     return sqlite3_column_int64(statement, column);
 }
 
@@ -45,10 +45,10 @@ std::int64_t countCards(Connection& connection)
 
 // In a file from elsewhere the id column need not be unique; a change meant
 // for the card on screen must then not reach the others that share its id.
-void refuseSharedId(Connection& connection, std::int64_t id, CardChange change)
+void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
 {
     if (sqlite3_changes64(connection.handle()) > 1)
-        throw SharedIdError(id, change);
+        throw StoreError(code, id);
 }
 
 // An update that reaches no card stored nothing: the card was deleted by
@@ -58,9 +58,9 @@ void refuseNoCard(Connection& connection, std::int64_t id)
 {
     if (sqlite3_changes64(connection.handle()) != 0)
         return;
-    Query card(connection, "SELECT 1 FROM data WHERE id=?");
+    Query card(connection, kCardExists);
     card.bind(1, id);
-    throw UnsavedCardError(id, card.step() ? UnsavedCardError::Reason::Ignored : UnsavedCardError::Reason::Gone);
+    throw StoreError(card.step() ? StoreError::Code::SaveIgnored : StoreError::Code::CardGone, id);
 }
 
 // A column named twice would let one field's save write the old value over
@@ -72,9 +72,9 @@ void refuseAmbiguousColumns(const std::vector<std::string>& columns)
         // Column names match with ASCII letter case ignored, as SQLite matches them.
         const std::string key = upperAscii(column);
         if (key == "ID")
-            throw FieldListError(column, FieldListError::Reason::NamesId);
+            throw StoreError(StoreError::Code::ColumnHoldsIds, column);
         if (!seen.insert(key).second)
-            throw FieldListError(column, FieldListError::Reason::NamedTwice);
+            throw StoreError(StoreError::Code::ColumnNamedTwice, column);
     }
 }
 
@@ -99,10 +99,16 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
 
+void CardFileSession::edit(std::size_t field, std::string text)
+{
+    values_.at(field) = std::move(text);
+}
+
 void CardFileSession::setValues(std::vector<std::string> values)
 {
     values.resize(state_.ColumnNames.size());
-    values_ = std::move(values);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        edit(i, std::move(values[i]));
 }
 
 void CardFileSession::Load()
@@ -175,7 +181,7 @@ void CardFileSession::ShowCard()
     // the value column mixing two cards. A file that lost cards behind our
     // back keeps what is shown.
     if (std::optional<Card> card =
-            readCard(connection, OrderedQuery() + " LIMIT 1 OFFSET " + std::to_string(state_.CardIndex)))
+            readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex)))
         display(std::move(*card));
 }
 
@@ -205,11 +211,11 @@ void CardFileSession::SaveCard()
         // A value left as it was shown writes back what it was read from, so
         // an infinity stays one and text keeps bytes that are not UTF-8.
         const bool unchanged = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        Query update(connection, "UPDATE data SET " + quoteIdentifier(state_.ColumnNames[i]) + "=? WHERE id=?");
+        Query update(connection, updateValueStatement(state_.ColumnNames[i]));
         bindCell(update, 1, state_.ColumnTypes[i], values_[i], unchanged ? shownValues_[i].real : std::nullopt);
         update.bind(2, state_.CardId);
         update.run();
-        refuseSharedId(connection, state_.CardId, CardChange::Save);
+        refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnSave);
         refuseNoCard(connection, state_.CardId);
     }
     transaction.commit();
@@ -257,7 +263,7 @@ std::int64_t CardFileSession::insertCard()
             // column need not be the rowid, and the last rowid names another card.
             Query insert(connection, kInsertCard);
             if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
-                throw NewCardIdError();
+                throw StoreError(StoreError::Code::NewCardWithoutId);
             id = sqlite3_column_int64(insert.handle(), 0);
             insert.run();
         }
@@ -270,11 +276,10 @@ std::int64_t CardFileSession::insertCard()
 std::int64_t CardFileSession::positionOf(std::int64_t id) const
 {
     Connection connection(path_);
-    Query position(connection, "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + orderTerms() +
-                                   ") - 1 AS position FROM data) WHERE id=?");
+    Query position(connection, positionStatement(orderTerms()));
     position.bind(1, id);
     if (!position.step())
-        throw NewCardMissingError(id, NewCardMissingError::Reason::NotFound);
+        throw StoreError(StoreError::Code::NewCardNotFound, id);
     return sqlite3_column_int64(position.handle(), 0);
 }
 
@@ -295,12 +300,12 @@ void CardFileSession::showNewCard(std::int64_t id)
     // Ids in a file from elsewhere need not grow, so by id it need not be last either.
     ShowCardAt(positionOf(id));
     if (state_.CardId != id)
-        throw NewCardMissingError(id, NewCardMissingError::Reason::NotShown);
+        throw StoreError(StoreError::Code::NewCardNotShown, id);
 }
 
 std::string CardFileSession::orderTerms() const
 {
-    return state_.SortOrder.empty() ? std::string("id") : state_.SortOrder;
+    return state_.SortOrder.empty() ? std::string(kOrderById) : state_.SortOrder;
 }
 
 void CardFileSession::DataCardAdd()
@@ -330,10 +335,10 @@ void CardFileSession::DataCardDelete()
         Connection connection(path_);
         {
             SQLite::Transaction transaction(connection.db());
-            Query remove(connection, "DELETE FROM data WHERE id=?");
+            Query remove(connection, kDeleteCard);
             remove.bind(1, state_.CardId);
             remove.run();
-            refuseSharedId(connection, state_.CardId, CardChange::Delete);
+            refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
             transaction.commit();
         }
         // Pending edits of the deleted card go with it.
@@ -354,7 +359,7 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
                                         [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
         if (field == state_.FieldNames.end())
-            throw UnknownFieldError(criterion.key);
+            throw StoreError(StoreError::Code::UnknownField, criterion.key);
         order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
         order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
     }
@@ -376,7 +381,7 @@ void CardFileSession::Unsort()
 
 std::string CardFileSession::OrderedQuery() const
 {
-    return "SELECT * FROM data ORDER BY " + orderTerms();
+    return orderedCardsStatement(orderTerms());
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress) const

@@ -51,7 +51,7 @@ struct ShownCard {
 ///
 /// Every command opens its own connection and transaction and closes both
 /// before it returns, also when it throws. Failures are thrown: SQLite's own
-/// errors as SQLite::Exception, the store's as the errors of Errors.h; each
+/// errors as SQLite::Exception, the store's as StoreError (Errors.h); each
 /// command says what state a failure leaves.
 class CardFileSession {
 public:
@@ -62,8 +62,11 @@ public:
     const std::vector<std::string>& values() const noexcept { return values_; }
     ShownCard shown() const noexcept { return shownCard_; }
 
-    /// Takes the value column as the user left it. A cell whose text is still
-    /// what was shown keeps the stored value when the card is saved.
+    /// The user's text for one cell of the value column. Whether it counts as
+    /// a change is decided when the card is saved: a cell whose text is what
+    /// was shown keeps the stored value. Does not mark the card.
+    void edit(std::size_t field, std::string text);
+    /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);
     /// Marks the shown card as edited, so that leaving it saves it.
     void markModified() noexcept { state_.CardModified = true; }

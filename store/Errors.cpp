@@ -1,52 +1,79 @@
 #include "store/Errors.h"
 
+#include <optional>
+#include <ostream>
 #include <utility>
 
 namespace orvane {
+namespace {
 
-ConversionError::ConversionError(Kind kind)
-    : StoreError(kind == Kind::RealOverflow ? "floating point overflow" : "integer overflow"), kind_(kind)
+std::string summary(StoreError::Code code, std::optional<std::int64_t> id, const std::string& name,
+                    std::error_code error)
+{
+    // Appended piece by piece: " " + std::to_string() trips a false
+    // -Wrestrict in GCC 12.
+    std::string text = codeName(code);
+    if (id) {
+        text += ' ';
+        text += std::to_string(*id);
+    }
+    if (!name.empty()) {
+        text += ' ';
+        text += name;
+    }
+    if (error) {
+        text += ": ";
+        text += error.message();
+    }
+    return text;
+}
+
+} // namespace
+
+StoreError::StoreError(Code code) : std::runtime_error(summary(code, {}, {}, {})), code_(code) {}
+
+StoreError::StoreError(Code code, std::int64_t id)
+    : std::runtime_error(summary(code, id, {}, {})), code_(code), id_(id)
 {
 }
 
-CardIdError::CardIdError() : StoreError("card id is not an integer") {}
-
-SharedIdError::SharedIdError(std::int64_t id, CardChange change)
-    : StoreError("card id " + std::to_string(id) + " is shared by several rows"), id_(id), change_(change)
+StoreError::StoreError(Code code, std::string name)
+    : std::runtime_error(summary(code, {}, name, {})), code_(code), name_(std::move(name))
 {
 }
 
-UnknownFieldError::UnknownFieldError(std::string name)
-    : StoreError("no field named " + name), name_(std::move(name))
+StoreError::StoreError(Code code, std::string path, std::error_code systemError)
+    : std::runtime_error(summary(code, {}, path, systemError)), code_(code), name_(std::move(path)),
+      systemError_(systemError)
 {
 }
 
-MissingColumnError::MissingColumnError(std::string name)
-    : StoreError("no such column: " + name), name_(std::move(name))
+const char* codeName(StoreError::Code code) noexcept
 {
+    using enum StoreError::Code;
+    switch (code) {
+    case RealOverflow: return "RealOverflow";
+    case IntegerOverflow: return "IntegerOverflow";
+    case CardIdNotInteger: return "CardIdNotInteger";
+    case SharedIdOnSave: return "SharedIdOnSave";
+    case SharedIdOnDelete: return "SharedIdOnDelete";
+    case CardGone: return "CardGone";
+    case SaveIgnored: return "SaveIgnored";
+    case ColumnNamedTwice: return "ColumnNamedTwice";
+    case ColumnHoldsIds: return "ColumnHoldsIds";
+    case NewCardWithoutId: return "NewCardWithoutId";
+    case UnknownField: return "UnknownField";
+    case MissingColumn: return "MissingColumn";
+    case NewCardNotFound: return "NewCardNotFound";
+    case NewCardNotShown: return "NewCardNotShown";
+    case ExportWrite: return "ExportWrite";
+    }
+    return "StoreError"; // a value outside the enumeration
 }
 
-UnsavedCardError::UnsavedCardError(std::int64_t id, Reason reason)
-    : StoreError("update of card " + std::to_string(id) + " changed no row"), id_(id), reason_(reason)
+std::ostream& operator<<(std::ostream& out, StoreError::Code code)
 {
-}
-
-FieldListError::FieldListError(std::string column, Reason reason)
-    : StoreError("field list names column " + column + (reason == Reason::NamesId ? "" : " twice")),
-      column_(std::move(column)), reason_(reason)
-{
-}
-
-NewCardIdError::NewCardIdError() : StoreError("new card has no integer id") {}
-
-NewCardMissingError::NewCardMissingError(std::int64_t id, Reason reason)
-    : StoreError("new card " + std::to_string(id) + " not found"), id_(id), reason_(reason)
-{
-}
-
-ExportWriteError::ExportWriteError(int error, std::string path)
-    : std::system_error(error, std::generic_category(), "write " + path), path_(std::move(path))
-{
+    return out << codeName(code);
 }
 
 } // namespace orvane

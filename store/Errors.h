@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -8,124 +9,74 @@
 namespace orvane {
 
 /// A failure the store finds itself, as opposed to one SQLite reports (those
-/// arrive as SQLite::Exception with the engine's own text). Each kind carries
-/// its data so that the windows can word it for the user; what() is a terse
-/// description for developers.
+/// arrive as SQLite::Exception with the engine's own text). code() says what
+/// went wrong and the data beside it which card, field or file; the windows
+/// word each code for the user. what() names the code and its data, for
+/// developers and logs.
 class StoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
-};
+    enum class Code {
+        /// A number typed into a cell beyond the range of a double.
+        RealOverflow,
+        /// A number typed into an INTEGER cell beyond the 64-bit range.
+        IntegerOverflow,
+        /// A card whose id is no integer: saving or deleting it by id would
+        /// reach another card or none, so it is not shown.
+        CardIdNotInteger,
+        /// Several rows of a foreign file share the shown card's id(); none
+        /// was saved.
+        SharedIdOnSave,
+        /// As SharedIdOnSave, for a delete; none was deleted.
+        SharedIdOnDelete,
+        /// A save that reached no card: card id() was deleted by another
+        /// program. Nothing was written.
+        CardGone,
+        /// A save that reached no card: a trigger of the file ignored the
+        /// change to card id(). Nothing was written.
+        SaveIgnored,
+        /// The field list names the column name() twice: a save would write
+        /// one field over another.
+        ColumnNamedTwice,
+        /// The field list names the id column, as name(): a save would move
+        /// the card to another id.
+        ColumnHoldsIds,
+        /// An insert that gave the new card no integer id; it was rolled back.
+        NewCardWithoutId,
+        /// No field of the card file has the user-facing name name().
+        UnknownField,
+        /// The field list names the column name(), which a query's result
+        /// does not hold.
+        MissingColumn,
+        /// Card id(), just added, is not in the card list.
+        NewCardNotFound,
+        /// Card id(), just added, is not at the position that shows it.
+        NewCardNotShown,
+        /// A write of the export file name() failed; systemError() says why.
+        ExportWrite,
+    };
 
-/// A number typed into a cell that its field's type cannot hold.
-class ConversionError : public StoreError {
-public:
-    enum class Kind { RealOverflow, IntegerOverflow };
-    explicit ConversionError(Kind kind);
-    Kind kind() const noexcept { return kind_; }
+    explicit StoreError(Code code);
+    StoreError(Code code, std::int64_t id);
+    StoreError(Code code, std::string name);
+    StoreError(Code code, std::string path, std::error_code systemError);
 
-private:
-    Kind kind_;
-};
-
-/// A card whose id is no integer: saving or deleting it by id would reach
-/// another card or none, so it is not shown.
-class CardIdError : public StoreError {
-public:
-    CardIdError();
-};
-
-/// Which change a card was about to take when it failed.
-enum class CardChange { Save, Delete };
-
-/// Several rows of a foreign file share the shown card's id; none was changed.
-class SharedIdError : public StoreError {
-public:
-    SharedIdError(std::int64_t id, CardChange change);
+    Code code() const noexcept { return code_; }
+    /// The card the failure concerns; 0 when none.
     std::int64_t id() const noexcept { return id_; }
-    CardChange change() const noexcept { return change_; }
-
-private:
-    std::int64_t id_;
-    CardChange change_;
-};
-
-/// A save that reached no card: the card was deleted by another program
-/// (Gone), or a trigger of the file ignored the change (Ignored). Nothing
-/// was written.
-class UnsavedCardError : public StoreError {
-public:
-    enum class Reason { Gone, Ignored };
-    UnsavedCardError(std::int64_t id, Reason reason);
-    std::int64_t id() const noexcept { return id_; }
-    Reason reason() const noexcept { return reason_; }
-
-private:
-    std::int64_t id_;
-    Reason reason_;
-};
-
-/// A field list that names one column twice, or names the id column: a save
-/// would write one field over another, or move the card to another id.
-class FieldListError : public StoreError {
-public:
-    enum class Reason { NamedTwice, NamesId };
-    FieldListError(std::string column, Reason reason);
-    const std::string& column() const noexcept { return column_; }
-    Reason reason() const noexcept { return reason_; }
-
-private:
-    std::string column_;
-    Reason reason_;
-};
-
-/// An insert that gave the new card no integer id; it was rolled back.
-class NewCardIdError : public StoreError {
-public:
-    NewCardIdError();
-};
-
-/// A field the card file does not have, looked up by its user-facing name.
-class UnknownFieldError : public StoreError {
-public:
-    explicit UnknownFieldError(std::string name);
+    /// The field, column or file the failure names; empty when none.
     const std::string& name() const noexcept { return name_; }
+    /// The system's error behind the failure; none (0) for most codes.
+    std::error_code systemError() const noexcept { return systemError_; }
 
 private:
+    Code code_;
+    std::int64_t id_ = 0;
     std::string name_;
+    std::error_code systemError_;
 };
 
-/// A column the field list names but a query's result does not hold.
-class MissingColumnError : public StoreError {
-public:
-    explicit MissingColumnError(std::string name);
-    const std::string& name() const noexcept { return name_; }
-
-private:
-    std::string name_;
-};
-
-/// A card just added that the card list does not hold (NotFound), or that
-/// its position does not show (NotShown).
-class NewCardMissingError : public StoreError {
-public:
-    enum class Reason { NotFound, NotShown };
-    NewCardMissingError(std::int64_t id, Reason reason);
-    std::int64_t id() const noexcept { return id_; }
-    Reason reason() const noexcept { return reason_; }
-
-private:
-    std::int64_t id_;
-    Reason reason_;
-};
-
-/// A failed write of an export file; code() holds the system's error.
-class ExportWriteError : public std::system_error {
-public:
-    ExportWriteError(int error, std::string path);
-    const std::string& path() const noexcept { return path_; }
-
-private:
-    std::string path_;
-};
+/// The code's name as it stands in the source, for logs and test output.
+const char* codeName(StoreError::Code code) noexcept;
+std::ostream& operator<<(std::ostream& out, StoreError::Code code);
 
 } // namespace orvane

@@ -342,7 +342,7 @@ private:
         lineEnds_.clear();
         sent_ = 0;
         wholeCardsSent_ = 0;
-        throw ExportWriteError(error, path_);
+        throw StoreError(StoreError::Code::ExportWrite, path_, std::error_code(error, std::generic_category()));
     }
 
     std::string path_;

@@ -18,7 +18,7 @@ int resultColumn(sqlite3_stmt* statement, std::string_view name)
         if (columnName != nullptr && equalIgnoringAsciiCase(columnName, name))
             return i;
     }
-    throw MissingColumnError(std::string(name));
+    throw StoreError(StoreError::Code::MissingColumn, std::string(name));
 }
 
 std::string columnText(sqlite3_stmt* statement, int column)

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace orvane {
 
 /// The position of a result column by name, ASCII letter case ignored as
-/// SQLite does; throws MissingColumnError when absent.
+/// SQLite does; throws StoreError (MissingColumn) when absent.
 int resultColumn(sqlite3_stmt* statement, std::string_view name);
 
 /// The text of a result column: its bytes exactly, empty for NULL.
@@ -33,7 +33,7 @@ std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind 
 class ResultColumns {
 public:
     /// Finds every name among the statement's result columns. Throws
-    /// MissingColumnError when one is missing, naming it.
+    /// StoreError (MissingColumn) when one is missing, naming it.
     ResultColumns(sqlite3_stmt* statement, const std::vector<std::string>& names);
 
     std::size_t size() const noexcept { return index_.size(); }

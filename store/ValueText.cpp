@@ -95,7 +95,7 @@ std::optional<ParsedNumber> parse(std::string_view text)
     errno = 0;
     parsed.value = strtod_l(copy.c_str(), nullptr, cLocale());
     if (errno == ERANGE && std::isinf(parsed.value))
-        throw ConversionError(ConversionError::Kind::RealOverflow);
+        throw StoreError(StoreError::Code::RealOverflow);
     return parsed;
 }
 
@@ -225,14 +225,14 @@ std::int64_t integerFromCell(std::string_view text)
         std::int64_t value = 0;
         const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (result.ec == std::errc::result_out_of_range)
-            throw ConversionError(ConversionError::Kind::IntegerOverflow);
+            throw StoreError(StoreError::Code::IntegerOverflow);
         return value;
     }
     const double truncated = std::trunc(parsed->value);
     // 2^63 is exactly representable; every double below it in magnitude fits.
     constexpr double limit = 9223372036854775808.0;
     if (truncated >= limit || truncated < -limit)
-        throw ConversionError(ConversionError::Kind::IntegerOverflow);
+        throw StoreError(StoreError::Code::IntegerOverflow);
     return static_cast<std::int64_t>(truncated);
 }
 

@@ -29,7 +29,7 @@ void appendReal(std::string& out, double value);
 /// The number rule for cell texts: optional blanks and tabs, an optional
 /// sign, digits with an optional fraction, an optional exponent, nothing
 /// after. Returns nothing for a text that breaks the rule; throws
-/// ConversionError when the number is beyond the range of a double.
+/// StoreError (RealOverflow) when the number is beyond the range of a double.
 std::optional<double> parseNumber(std::string_view text);
 
 /// The value a REAL cell stores: the number rounded to 15 digits, 0 for a
@@ -37,8 +37,8 @@ std::optional<double> parseNumber(std::string_view text);
 double realFromCell(std::string_view text);
 
 /// The value an INTEGER cell stores: a whole number exactly, any other number
-/// cut toward zero, 0 for a text that is not a number. Throws ConversionError
-/// beyond the 64-bit range.
+/// cut toward zero, 0 for a text that is not a number. Throws StoreError
+/// (IntegerOverflow) beyond the 64-bit range.
 std::int64_t integerFromCell(std::string_view text);
 
 } // namespace orvane

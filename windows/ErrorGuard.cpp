@@ -14,41 +14,54 @@ class Failure {
 public:
     static QString text(const std::exception& failure)
     {
-        if (const auto* e = dynamic_cast<const ConversionError*>(&failure))
-            return e->kind() == ConversionError::Kind::RealOverflow ? tr("Floating point overflow")
-                                                                    : tr("Integer overflow");
-        if (dynamic_cast<const CardIdError*>(&failure))
-            return tr("The card's id is not an integer, so the card cannot be shown.");
-        if (const auto* e = dynamic_cast<const SharedIdError*>(&failure))
-            return (e->change() == CardChange::Save
-                        ? tr("Several cards have the id %1, so none of them was saved.")
-                        : tr("Several cards have the id %1, so none of them was deleted."))
-                .arg(e->id());
-        if (const auto* e = dynamic_cast<const UnsavedCardError*>(&failure))
-            return (e->reason() == UnsavedCardError::Reason::Gone
-                        ? tr("The card with id %1 no longer exists, so it was not saved.")
-                        : tr("The card file ignored the change to the card with id %1, so it was not saved."))
-                .arg(e->id());
-        if (const auto* e = dynamic_cast<const FieldListError*>(&failure))
-            return (e->reason() == FieldListError::Reason::NamesId
-                        ? tr("The field list names the column %1, which holds the card ids, so the card file "
-                             "cannot be opened.")
-                        : tr("The field list names the column %1 twice, so the card file cannot be opened."))
-                .arg(QString::fromStdString(e->column()));
-        if (dynamic_cast<const NewCardIdError*>(&failure))
-            return tr("The card file gives a new card no id, so no card was added.");
-        if (const auto* e = dynamic_cast<const UnknownFieldError*>(&failure))
-            return tr("No field is named %1").arg(QString::fromStdString(e->name()));
-        if (const auto* e = dynamic_cast<const MissingColumnError*>(&failure))
-            return tr("no such column: %1").arg(QString::fromStdString(e->name()));
-        if (const auto* e = dynamic_cast<const NewCardMissingError*>(&failure))
-            return e->reason() == NewCardMissingError::Reason::NotFound
-                       ? tr("The new card could not be found.")
-                       : tr("The new card with id %1 could not be shown.").arg(e->id());
-        if (const auto* e = dynamic_cast<const ExportWriteError*>(&failure))
-            return tr("Unable to write %1: %2")
-                .arg(QString::fromLocal8Bit(e->path()), QString::fromLocal8Bit(e->code().message()));
+        if (const auto* e = dynamic_cast<const StoreError*>(&failure))
+            return text(*e);
         return QString::fromUtf8(failure.what());
+    }
+
+    // No default: a code added to the store without words here is a
+    // compiler warning, and an error in the checked builds.
+    static QString text(const StoreError& e)
+    {
+        const QString name = QString::fromStdString(e.name());
+        using enum StoreError::Code;
+        switch (e.code()) {
+        case RealOverflow:
+            return tr("Floating point overflow");
+        case IntegerOverflow:
+            return tr("Integer overflow");
+        case CardIdNotInteger:
+            return tr("The card's id is not an integer, so the card cannot be shown.");
+        case SharedIdOnSave:
+            return tr("Several cards have the id %1, so none of them was saved.").arg(e.id());
+        case SharedIdOnDelete:
+            return tr("Several cards have the id %1, so none of them was deleted.").arg(e.id());
+        case CardGone:
+            return tr("The card with id %1 no longer exists, so it was not saved.").arg(e.id());
+        case SaveIgnored:
+            return tr("The card file ignored the change to the card with id %1, so it was not saved.").arg(e.id());
+        case ColumnHoldsIds:
+            return tr("The field list names the column %1, which holds the card ids, so the card file "
+                      "cannot be opened.")
+                .arg(name);
+        case ColumnNamedTwice:
+            return tr("The field list names the column %1 twice, so the card file cannot be opened.").arg(name);
+        case NewCardWithoutId:
+            return tr("The card file gives a new card no id, so no card was added.");
+        case UnknownField:
+            return tr("No field is named %1").arg(name);
+        case MissingColumn:
+            return tr("no such column: %1").arg(name);
+        case NewCardNotFound:
+            return tr("The new card could not be found.");
+        case NewCardNotShown:
+            return tr("The new card with id %1 could not be shown.").arg(e.id());
+        case ExportWrite:
+            return tr("Unable to write %1: %2")
+                .arg(QString::fromLocal8Bit(e.name()), QString::fromLocal8Bit(e.systemError().message()));
+        }
+        // A value outside the enumeration: the developers' words beat none.
+        return QString::fromUtf8(e.what());
     }
 };
 

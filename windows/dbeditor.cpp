@@ -2,6 +2,7 @@
 
 #include "ui_dbeditor.h"
 
+#include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportProgressDialog.h"
 #include "windows/HelpPage.h"
@@ -25,8 +26,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kNameColumn = 0;
-constexpr int kValueColumn = 1;
+constexpr int kNameColumn = CardGridModel::kNameColumn;
+constexpr int kValueColumn = CardGridModel::kValueColumn;
 
 /// The wait cursor for as long as it lives.
 class BusyCursor {
@@ -81,13 +82,15 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     : QDialog(owner),
       ui(std::make_unique<Ui::TDBeditor>()),
       prompts_(prompts),
-      session_(QFile::encodeName(path).toStdString())
+      session_(QFile::encodeName(path).toStdString()),
+      model_(new CardGridModel(session_, tr("Name"), tr("Value"), this))
 {
     ui->setupUi(this);
     ui->EditorLayout->setMenuBar(ui->MainMenu1);
     resize(500, 300);
 
-    QTableWidget* grid = ui->DataListBox;
+    QTableView* grid = ui->DataListBox;
+    grid->setModel(model_);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setColumnWidth(kNameColumn, 199);
     grid->setColumnWidth(kValueColumn, 299);
@@ -95,7 +98,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     // typed; so does every value typed, whichever window is active.
     grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { DataEdit(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { DataEdit(); });
 
     connect(ui->CardBtnAdd, &QPushButton::clicked, this, [this] { DataCardAdd(); });
     connect(ui->CardBtnDelete, &QPushButton::clicked, this, [this] { DataCardDelete(); });
@@ -122,23 +125,13 @@ TDBeditor::~TDBeditor() = default;
 
 void TDBeditor::LoadState()
 {
-    session_.Load();
-    const auto& fieldNames = session_.state().FieldNames;
-    QTableWidget* grid = ui->DataListBox;
-    grid->setRowCount(0);
-    grid->setRowCount(static_cast<int>(fieldNames.size()));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        auto* name = new QTableWidgetItem(uiText(fieldNames[static_cast<std::size_t>(row)]));
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        grid->setItem(row, kNameColumn, name);
-        grid->setItem(row, kValueColumn, new QTableWidgetItem);
-    }
+    model_->reload([this] { session_.Load(); });
     render();
 }
 
 void TDBeditor::collectEdits()
 {
-    QTableWidget* grid = ui->DataListBox;
+    QTableView* grid = ui->DataListBox;
     const QModelIndex current = grid->currentIndex();
     if (QWidget* cellEditor = current.isValid() ? grid->indexWidget(current) : nullptr) {
         // A click on a button or a menu need not take the focus from the cell
@@ -148,18 +141,6 @@ void TDBeditor::collectEdits()
         emit delegate->commitData(cellEditor);
         emit delegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
     }
-    std::vector<std::string> values;
-    values.reserve(static_cast<std::size_t>(grid->rowCount()));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const QTableWidgetItem* item = grid->item(row, kValueColumn);
-        const QString text = item ? item->text() : QString();
-        const auto i = static_cast<std::size_t>(row);
-        if (text == shownTexts_.value(row) && i < session_.values().size())
-            values.push_back(session_.values()[i]);
-        else
-            values.push_back(text.toStdString());
-    }
-    session_.setValues(std::move(values));
 }
 
 template <class Command>
@@ -178,18 +159,7 @@ bool TDBeditor::run(Command&& command)
 
 void TDBeditor::render()
 {
-    QTableWidget* grid = ui->DataListBox;
-    const auto& values = session_.values();
-    shownTexts_.clear();
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto i = static_cast<std::size_t>(row);
-        const QString text = i < values.size() ? uiText(values[i]) : QString();
-        shownTexts_.append(text);
-        if (QTableWidgetItem* item = grid->item(row, kValueColumn))
-            item->setText(text);
-        else
-            grid->setItem(row, kValueColumn, new QTableWidgetItem(text));
-    }
+    model_->valuesChanged();
     const ShownCard shown = session_.shown();
     ui->StatusBar1->showMessage(tr("Card %1 of %2").arg(shown.position).arg(shown.count));
 }

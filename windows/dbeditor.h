@@ -13,6 +13,8 @@ class TDBeditor;
 
 namespace orvane {
 
+class CardGridModel;
+
 /// The card editor: one card at a time in a two-column grid. It only asks,
 /// forwards and shows; every rule lives in the session it holds.
 class TDBeditor : public QDialog {
@@ -53,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Brings a half-typed cell into the grid and the grid into the session.
+    /// Brings a half-typed cell into the session.
     void collectEdits();
     /// File > Close and File > Exit: save, then close unless the save failed.
     void closeSaving(bool quit);
@@ -68,10 +70,7 @@ private:
     std::unique_ptr<Ui::TDBeditor> ui;
     Prompts& prompts_;
     CardFileSession session_;
-    /// The text each value cell showed when the store last filled it. A cell
-    /// still showing it hands the store's own bytes back, never this text:
-    /// bytes that are not UTF-8 do not survive the way through a QString.
-    QStringList shownTexts_;
+    CardGridModel* model_;
     QString lastExportName_;
     bool quitOnClose_ = false;
     bool placed_ = false;

@@ -1,6 +1,5 @@
 #include "Support.h"
 
-#include "support/Describe.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -102,7 +101,7 @@ ChildOutcome runInChild(const std::function<std::string()>& body, int watchdogSe
         try {
             text = body();
         } catch (const std::exception& e) {
-            text = "uncaught: " + orvane::test::describe(e);
+            text = std::string("uncaught: ") + e.what();
             code = 3;
         } catch (...) {
             text = "uncaught non-standard exception";
@@ -152,7 +151,7 @@ std::string outcome(const std::function<void()>& action)
         action();
         return "ok";
     } catch (const std::exception& e) {
-        return "error: " + orvane::test::describe(e);
+        return std::string("error: ") + e.what();
     } catch (...) {
         return "non-standard exception";
     }

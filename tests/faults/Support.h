@@ -3,11 +3,11 @@
 #include "store/CardFile.h"
 #include "store/CardFileSession.h"
 #include "store/Errors.h"
-#include "support/Describe.h"
 #include "support/Files.h"
 #include "support/RawDb.h"
 #include "support/SessionText.h"
 #include "support/TempDir.h"
+#include "support/Thrown.h"
 #include "support/TmpfsMount.h"
 
 #include <sqlite3.h>
@@ -49,7 +49,8 @@ struct ChildOutcome {
 /// hang fails one case instead of the whole run.
 ChildOutcome runInChild(const std::function<std::string()>& body, int watchdogSeconds = 60);
 
-/// Runs `action` and returns "ok" or "error: " followed by the failure's text.
+/// Runs `action` and returns "ok" or "error: " followed by the failure's
+/// what(): SQLite's and the system's own text, or a store error's code and data.
 std::string outcome(const std::function<void()>& action);
 
 } // namespace faults

@@ -6,6 +6,7 @@
 #include "Support.h"
 #include "support/Fifo.h"
 #include "support/ShellLock.h"
+#include "support/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using orvane::ExportOutcome;
 using orvane::ExportResult;
 using orvane::test::Fifo;
 using orvane::test::ShellLock;
+using orvane::test::thrownStoreError;
 
 constexpr const char* kEarlierExport = "an earlier export\twith\ttabs\n";
 
@@ -52,7 +54,11 @@ TEST(ExportTargets, AReaderThatGoesAwayFailsTheExportWithoutEndingTheProgram)
         editor.setValues({"typed", "7", "7.5"});
         editor.markModified();
         std::ostringstream log;
-        log << outcome([&] { editor.ExportCards(pipe.path()); }) << "\n";
+        const auto failed = thrownStoreError([&] { editor.ExportCards(pipe.path()); });
+        if (!failed)
+            log << "not failed\n";
+        else
+            log << failed->code() << " " << failed->name() << ": " << failed->systemError().message() << "\n";
         log << (editor.state().CardModified && editor.values()[0] == "typed" ? "edits kept" : "edits lost") << "\n";
         // The card file was released on the way out.
         log << outcome([&] { editor.SaveCard(); }) << "\n";
@@ -61,7 +67,7 @@ TEST(ExportTargets, AReaderThatGoesAwayFailsTheExportWithoutEndingTheProgram)
 
     ASSERT_FALSE(child.hung) << "the export waited on a reader that had gone";
     ASSERT_EQ(child.signal, 0) << "the export ended the program with signal " << child.signal;
-    EXPECT_EQ(child.output, "error: Unable to write " + target + ": Broken pipe\nedits kept\nok\n");
+    EXPECT_EQ(child.output, "ExportWrite " + target + ": Broken pipe\nedits kept\nok\n");
     EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
     EXPECT_EQ(RawDb(path).rows("SELECT quote(field0), quote(field1) FROM data WHERE id = 1"),
               std::vector<std::string>{"'typed', 7"});

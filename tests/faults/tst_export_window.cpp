@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,11 +60,12 @@ bool trigger(TDBeditor& editor, const char* item)
 /// Types into a value cell as a user does: a click, a double click, the text.
 bool typeInto(TDBeditor& editor, int row, const QString& text)
 {
-    auto* grid = child<QTableWidget>(editor, "DataListBox");
-    const QPoint cell = grid->visualItemRect(grid->item(row, 1)).center();
+    auto* grid = child<QTableView>(editor, "DataListBox");
+    const QModelIndex index = grid->model()->index(row, 1);
+    const QPoint cell = grid->visualRect(index).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    auto* cellEditor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));
+    auto* cellEditor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
     if (!cellEditor)
         return false;
     cellEditor->selectAll();
@@ -74,7 +75,8 @@ bool typeInto(TDBeditor& editor, int row, const QString& text)
 
 QString valueShown(TDBeditor& editor, int row)
 {
-    return child<QTableWidget>(editor, "DataListBox")->item(row, 1)->text();
+    const QAbstractItemModel* model = child<QTableView>(editor, "DataListBox")->model();
+    return model->index(row, 1).data().toString();
 }
 
 QStringList informed(const TestPrompts& prompts)

@@ -16,6 +16,8 @@ using orvane::CardFileSession;
 using orvane::test::status;
 using orvane::FieldType;
 using orvane::SortDirection;
+using orvane::StoreError;
+using orvane::test::thrownStoreError;
 
 enum class Validity { Yes, No, Error };
 
@@ -211,23 +213,26 @@ void noCardWithoutAnId(const std::string& path)
     const auto before = dump(path);
     CardFileSession editor(path);
     editor.Load();
-    EXPECT_THROW(editor.DataCardCopy(), std::runtime_error);
-    EXPECT_THROW(editor.DataCardAdd(), std::runtime_error);
+    for (const auto& command : {&CardFileSession::DataCardCopy, &CardFileSession::DataCardAdd}) {
+        const auto refused = thrownStoreError([&] { (editor.*command)(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), StoreError::Code::NewCardWithoutId);
+    }
     editor.NavNext();
     EXPECT_EQ(dump(path), before);
     EXPECT_EQ(editor.state().CardCount, 2);
 }
 
-void loadRefusedNaming(const std::string& path, const std::string& column)
+void loadRefusedNaming(const std::string& path, StoreError::Code code, const std::string& column)
 {
     const auto before = dump(path);
     CardFileSession editor(path);
     try {
         editor.Load();
         ADD_FAILURE() << "the card file was loaded";
-    } catch (const std::exception& e) {
-        const std::string text = orvane::test::describe(e);
-        EXPECT_NE(text.find("names the column " + column), std::string::npos) << text;
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.code(), code);
+        EXPECT_EQ(e.name(), column);
     }
     EXPECT_EQ(dump(path), before);
 }
@@ -283,7 +288,7 @@ const ForeignFile kFiles[] = {
          RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('ghost', 'G', 'TEXT')");
          return path;
      },
-     Validity::Yes, false, "Load=error: no such column: ghost", nullptr},
+     Validity::Yes, false, "Load=error: MissingColumn ghost\n", nullptr},
     {"HostileColumnNames",
      [](const TempDir& d) {
          const std::string path = withTables(
@@ -364,7 +369,7 @@ const ForeignFile kFiles[] = {
                           "INSERT INTO data VALUES (1, 'one'), (2, 'two')");
          return path;
      },
-     Validity::Yes, false, "Add=error: The card file gives a new card no id, so no card was added.",
+     Validity::Yes, false, "Add=error: NewCardWithoutId\n",
      noCardWithoutAnId},
     {"FieldsNameAColumnTwice",
      [](const TempDir& d) {
@@ -372,16 +377,16 @@ const ForeignFile kFiles[] = {
          RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('FIELD0', 'Again', 'TEXT')");
          return path;
      },
-     Validity::Yes, false, "Load=error: The field list names the column FIELD0 twice",
-     [](const std::string& path) { loadRefusedNaming(path, "FIELD0 twice"); }},
+     Validity::Yes, false, "Load=error: ColumnNamedTwice FIELD0\n",
+     [](const std::string& path) { loadRefusedNaming(path, StoreError::Code::ColumnNamedTwice, "FIELD0"); }},
     {"FieldsNameTheIdColumn",
      [](const TempDir& d) {
          const std::string path = cardFile(d, 3);
          RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('id', 'Number', 'INTEGER')");
          return path;
      },
-     Validity::Yes, false, "Load=error: The field list names the column id,",
-     [](const std::string& path) { loadRefusedNaming(path, "id,"); }},
+     Validity::Yes, false, "Load=error: ColumnHoldsIds id\n",
+     [](const std::string& path) { loadRefusedNaming(path, StoreError::Code::ColumnHoldsIds, "id"); }},
     {"NullsInFields",
      [](const TempDir& d) {
          const std::string path = cardFile(d, 2);

@@ -1,10 +1,11 @@
 // The card-file session: the editor state and its commands, on real card files.
 
 #include "CardFileFixture.h"
-#include "support/Describe.h"
 #include "support/SessionText.h"
+#include "support/Thrown.h"
 
 #include "store/CardFileSession.h"
+#include "store/Errors.h"
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -262,12 +263,13 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         const char* what;
         const char* setup;
         const char* third;
+        std::optional<StoreError::Code> code; // the store's own refusal, if it is one
     } cases[] = {
         {"the engine refuses the update",
          "CREATE TRIGGER refuse BEFORE UPDATE OF field2 ON data BEGIN SELECT RAISE(ABORT, 'boom'); END",
-         "7"},
-        {"an integer beyond 64 bits", "", "9223372036854775808"},
-        {"a number beyond the double range", "", "1e999"},
+         "7", std::nullopt},
+        {"an integer beyond 64 bits", "", "9223372036854775808", StoreError::Code::IntegerOverflow},
+        {"a number beyond the double range", "", "1e999", StoreError::Code::RealOverflow},
     };
     const Strings before = RawDb(path).allCards();
     for (const auto& c : cases) {
@@ -282,9 +284,10 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
             editor.NavNext();
             FAIL() << "the save succeeded";
         } catch (const SQLite::Exception& e) {
+            EXPECT_FALSE(c.code);
             EXPECT_NE(std::string(e.what()).find("boom"), std::string::npos) << e.what();
-        } catch (const ConversionError&) {
-            EXPECT_EQ(std::string(c.setup), "");
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), c.code);
         }
 
         EXPECT_EQ(RawDb(path).allCards(), before);
@@ -378,11 +381,17 @@ TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
     ASSERT_EQ(editor.state().CardId, 1);
     editor.setValues({"edited"});
     editor.markModified();
-    EXPECT_THROW(editor.NavNext(), std::runtime_error);
+    const auto saveRefused = thrownStoreError([&] { editor.NavNext(); });
+    ASSERT_TRUE(saveRefused);
+    EXPECT_EQ(saveRefused->code(), StoreError::Code::SharedIdOnSave);
+    EXPECT_EQ(saveRefused->id(), 1);
     EXPECT_TRUE(editor.state().CardModified);
     EXPECT_EQ(editor.values(), (Strings{"edited"}));
 
-    EXPECT_THROW(editor.DataCardDelete(), std::runtime_error);
+    const auto deleteRefused = thrownStoreError([&] { editor.DataCardDelete(); });
+    ASSERT_TRUE(deleteRefused);
+    EXPECT_EQ(deleteRefused->code(), StoreError::Code::SharedIdOnDelete);
+    EXPECT_EQ(deleteRefused->id(), 1);
     EXPECT_EQ(RawDb(path).value("SELECT group_concat(field0, ',') FROM (SELECT field0 FROM data ORDER BY rowid)"),
               "first,twin,other");
 }
@@ -575,7 +584,9 @@ TEST_F(ThreeCards, AFailedSaveMovesNothing)
         editor.setValues({"a2", "9223372036854775808", "1.5"}); // no 64-bit integer
         editor.markModified();
 
-        EXPECT_THROW(c.command(editor), ConversionError);
+        const auto refused = thrownStoreError([&] { c.command(editor); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), StoreError::Code::IntegerOverflow);
         EXPECT_EQ(editor.state().CardIndex, 0);
         EXPECT_FALSE(editor.IsSorted());
         EXPECT_EQ(status(editor), "Card 1 of 3");
@@ -594,13 +605,12 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
     const struct {
         const char* what;
         const char* elsewhere; // run by another program while card 2 is shown
-        const char* message;
+        StoreError::Code code;
     } cases[] = {
-        {"the card was deleted", "DELETE FROM data WHERE id=2",
-         "The card with id 2 no longer exists, so it was not saved."},
+        {"the card was deleted", "DELETE FROM data WHERE id=2", StoreError::Code::CardGone},
         {"a trigger ignores the update",
          "CREATE TRIGGER keep BEFORE UPDATE ON data BEGIN SELECT RAISE(IGNORE); END",
-         "The card file ignored the change to the card with id 2, so it was not saved."},
+         StoreError::Code::SaveIgnored},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -614,12 +624,10 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         editor.setValues(edited);
         editor.markModified();
 
-        try {
-            editor.NavNext();
-            ADD_FAILURE() << "the save was reported as done";
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(describe(e), c.message);
-        }
+        const auto refused = thrownStoreError([&] { editor.NavNext(); });
+        ASSERT_TRUE(refused) << "the save was reported as done";
+        EXPECT_EQ(refused->code(), c.code);
+        EXPECT_EQ(refused->id(), 2);
 
         EXPECT_TRUE(editor.state().CardModified);
         EXPECT_EQ(editor.values(), edited);
@@ -628,7 +636,9 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         EXPECT_EQ(RawDb(file).allCards(), before);
         EXPECT_EQ(RawDb(file).rows("PRAGMA integrity_check"), Strings{"ok"});
         // The command that failed, run again, fails again: nothing is lost quietly.
-        EXPECT_THROW(editor.SaveCard(), std::runtime_error);
+        const auto again = thrownStoreError([&] { editor.SaveCard(); });
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->code(), c.code);
         EXPECT_TRUE(editor.state().CardModified);
     }
 }

@@ -1,6 +1,7 @@
 // Exporting every card as tab-separated lines.
 
 #include "CardFileFixture.h"
+#include "support/Thrown.h"
 
 #include "store/CardFileSession.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -149,12 +151,12 @@ TEST_F(AnnAndBob, AFailedWriteIsNeverReportedAsWritten)
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     CardFileSession editor = open();
-    try {
-        const ExportOutcome outcome = editor.ExportCards("/dev/full").outcome;
-        FAIL() << "the export returned " << static_cast<int>(outcome);
-    } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code(), std::errc::no_space_on_device) << e.what();
-    }
+    std::optional<ExportOutcome> outcome;
+    const auto failed = thrownStoreError([&] { outcome = editor.ExportCards("/dev/full").outcome; });
+    ASSERT_TRUE(failed) << "the export returned " << static_cast<int>(*outcome);
+    EXPECT_EQ(failed->code(), StoreError::Code::ExportWrite);
+    EXPECT_EQ(failed->name(), "/dev/full");
+    EXPECT_EQ(failed->systemError(), std::errc::no_space_on_device) << failed->what();
 }
 
 TEST_F(Export, ManyCardsStreamThroughTheBufferIntact)

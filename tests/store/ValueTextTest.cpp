@@ -2,6 +2,7 @@
 
 #include "CardFileFixture.h"
 
+#include "store/Errors.h"
 #include "store/ValueText.h"
 
 #include <gtest/gtest.h>
@@ -181,26 +182,37 @@ enum class Kind { Integer, Real };
 struct OverflowCase {
     const char* text;
     Kind kind;
+    StoreError::Code code;
 };
 
 TEST(NumberRule, OutOfRangeFailsTheConversion)
 {
+    using enum StoreError::Code;
     const OverflowCase cases[] = {
-        {"9223372036854775808", Kind::Integer},
-        {"-9223372036854775809", Kind::Integer},
-        {"1e19", Kind::Integer},
-        {"-1e19", Kind::Integer},
-        {"9223372036854775808.0", Kind::Integer},
-        {"1e999", Kind::Integer},
-        {"1e999", Kind::Real},
-        {"-1e999", Kind::Real},
-        {"1.8e308", Kind::Real},
+        {"9223372036854775808", Kind::Integer, IntegerOverflow},
+        {"-9223372036854775809", Kind::Integer, IntegerOverflow},
+        {"1e19", Kind::Integer, IntegerOverflow},
+        {"-1e19", Kind::Integer, IntegerOverflow},
+        {"9223372036854775808.0", Kind::Integer, IntegerOverflow},
+        // Beyond any double, before it could be cut to an integer.
+        {"1e999", Kind::Integer, RealOverflow},
+        {"1e999", Kind::Real, RealOverflow},
+        {"-1e999", Kind::Real, RealOverflow},
+        {"1.8e308", Kind::Real, RealOverflow},
     };
     for (const OverflowCase& c : cases) {
-        if (c.kind == Kind::Integer)
-            EXPECT_THROW(integerFromCell(c.text), ConversionError) << "INTEGER \"" << c.text << "\"";
-        else
-            EXPECT_THROW(realFromCell(c.text), ConversionError) << "REAL \"" << c.text << "\"";
+        SCOPED_TRACE(std::string(c.kind == Kind::Integer ? "INTEGER \"" : "REAL \"") + c.text + "\"");
+        try {
+            if (c.kind == Kind::Integer)
+                (void)integerFromCell(c.text);
+            else
+                (void)realFromCell(c.text);
+            ADD_FAILURE() << "converted";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.id(), 0);
+            EXPECT_EQ(e.name(), "");
+        }
     }
 }
 

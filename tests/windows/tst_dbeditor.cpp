@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,12 +79,23 @@ int cardsIn(const QString& path)
     return std::stoi(stored(path, "SELECT COUNT(*) FROM data"));
 }
 
+QTableView* valueGrid(TDBeditor& editor)
+{
+    return child<QTableView>(editor, "DataListBox");
+}
+
+/// The grid's cell in `row` (from 0, below the titles) and `column`.
+QModelIndex cellAt(TDBeditor& editor, int row, int column)
+{
+    return valueGrid(editor)->model()->index(row, column);
+}
+
 QStringList column(TDBeditor& editor, int which)
 {
-    auto* grid = child<QTableWidget>(editor, "DataListBox");
+    const QAbstractItemModel* model = valueGrid(editor)->model();
     QStringList texts;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        texts << (grid->item(row, which) ? grid->item(row, which)->text() : QString());
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, which).data().toString();
     return texts;
 }
 
@@ -125,8 +137,8 @@ bool press(TDBeditor& editor, const char* name)
 /// Opens a cell's in-place editor the way a double click does.
 QLineEdit* openCell(TDBeditor& editor, int row)
 {
-    auto* grid = child<QTableWidget>(editor, "DataListBox");
-    const QRect cell = grid->visualItemRect(grid->item(row, 1));
+    QTableView* grid = valueGrid(editor);
+    const QRect cell = grid->visualRect(cellAt(editor, row, 1));
     // A user's double click begins with a plain click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -228,16 +240,17 @@ void TestEditor::windowLayout()
     QCOMPARE(editor->windowTitle(), QStringLiteral("Orvane Editor"));
     QCOMPARE(editor->size(), QSize(500, 300));
 
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
-    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
-    QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    QTableView* grid = valueGrid(*editor);
+    QCOMPARE(grid->model()->columnCount(), 2);
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
     QCOMPARE(grid->columnWidth(0), 199);
     QCOMPARE(grid->columnWidth(1), 299);
     QVERIFY(!grid->verticalHeader()->isVisible());
     QVERIFY(grid->showGrid());
     QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
-    QVERIFY(!(grid->item(0, 0)->flags() & Qt::ItemIsEditable));
-    QVERIFY(grid->item(0, 1)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!(cellAt(*editor, 0, 0).flags() & Qt::ItemIsEditable));
+    QVERIFY(cellAt(*editor, 0, 1).flags() & Qt::ItemIsEditable);
 
     // Add, Delete, Copy, Next and Last carry their picture right of the caption.
     for (const char* name : {"CardBtnAdd", "CardBtnDelete", "CardBtnCopy", "CardBtnNext", "CardBtnLast"})
@@ -274,7 +287,7 @@ void TestEditor::windowLayout()
     }
     QCOMPARE(visited, tabOrder);
     // Tab leaves the grid instead of walking its cells, so it is no keyboard trap.
-    grid->setCurrentCell(grid->rowCount() - 1, 1);
+    grid->setCurrentIndex(cellAt(*editor, grid->model()->rowCount() - 1, 1));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(*editor, "CardBtnAdd"));
@@ -336,7 +349,7 @@ void TestEditor::switchingWindowsIsNoEdit()
     QTemporaryDir dir;
     TestPrompts prompts;
     auto editor = open(people(dir, 3), prompts);
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
     QVERIFY(editor->session().state().CardModified); // entering the grid counts as editing
@@ -436,7 +449,8 @@ void TestEditor::pick()
     QVERIFY(editor->findChildren<TCardPicker*>().isEmpty());
 
     // Cancel keeps the position but shows the card as stored again.
-    child<QTableWidget>(*editor, "DataListBox")->item(0, 1)->setText(QStringLiteral("scribble"));
+    QVERIFY(valueGrid(*editor)->model()->setData(cellAt(*editor, 0, 1), QStringLiteral("scribble")));
+    QCOMPARE(values(*editor).value(0), QStringLiteral("scribble"));
     {
         WhenModal<TCardPicker> user([](TCardPicker* picker) {
             child<QSpinBox>(*picker, "PickerValue")->setValue(2);
@@ -589,7 +603,7 @@ void TestEditor::escapeKeepsTheEditorOpen()
     QTemporaryDir dir;
     TestPrompts prompts;
     auto editor = open(people(dir, 2), prompts);
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    QTableView* grid = valueGrid(*editor);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Escape);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
@@ -1035,7 +1049,7 @@ void TestEditor::untouchedValuesKeepTheirBytes()
              " ('second', 1, 1, 's');");
     auto editor = open(path, prompts);
     QCOMPARE(values(*editor), QStringList({QStringLiteral("A\uFFFDB"), "Inf", "-Inf", "n"}));
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
+    QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     if (row >= 0)
         QVERIFY(typeInto(*editor, row, typed));
@@ -1089,9 +1103,9 @@ void TestEditor::editsInAnInactiveEditorAreSaved()
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    auto* grid = child<QTableWidget>(*editor, "DataListBox");
-    grid->setCurrentCell(1, 1);
-    grid->editItem(grid->item(1, 1));
+    QTableView* grid = valueGrid(*editor);
+    grid->setCurrentIndex(cellAt(*editor, 1, 1));
+    grid->edit(cellAt(*editor, 1, 1));
     auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(1, 1)));
     QVERIFY(cell);
     cell->selectAll();

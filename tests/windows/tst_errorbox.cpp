@@ -1,6 +1,9 @@
 // The general error box as the program shows it: the real message box, found
-// on screen and answered with the mouse and the keyboard.
+// on screen and answered with the mouse and the keyboard; and the words it
+// holds for each of the store's own failures.
+#include "store/Errors.h"
 #include "support/Modal.h"
+#include "support/TestPrompts.h"
 #include "windows/ErrorGuard.h"
 #include "windows/Prompts.h"
 
@@ -8,8 +11,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
+
+using orvane::StoreError;
+Q_DECLARE_METATYPE(StoreError)
 
 namespace {
 
@@ -54,6 +62,8 @@ class TestErrorBox : public QObject {
     Q_OBJECT
 
 private slots:
+    void wordsEachStoreError_data();
+    void wordsEachStoreError();
     void carriesOn_data();
     void carriesOn();
 
@@ -61,6 +71,47 @@ private slots:
     // process runs, as in the real program.
     void cancelEndsTheProgram();
 };
+
+void TestErrorBox::wordsEachStoreError_data()
+{
+    using enum StoreError::Code;
+    QTest::addColumn<StoreError>("error");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const StoreError& error, const char* text) {
+        QTest::newRow(orvane::codeName(error.code())) << error << QString::fromUtf8(text);
+    };
+    row(StoreError(RealOverflow), "Floating point overflow");
+    row(StoreError(IntegerOverflow), "Integer overflow");
+    row(StoreError(CardIdNotInteger), "The card's id is not an integer, so the card cannot be shown.");
+    row(StoreError(SharedIdOnSave, -3), "Several cards have the id -3, so none of them was saved.");
+    row(StoreError(SharedIdOnDelete, 0), "Several cards have the id 0, so none of them was deleted.");
+    row(StoreError(CardGone, 9007199254740993), // beyond a double's exact integers
+        "The card with id 9007199254740993 no longer exists, so it was not saved.");
+    row(StoreError(SaveIgnored, 2),
+        "The card file ignored the change to the card with id 2, so it was not saved.");
+    row(StoreError(ColumnNamedTwice, std::string("FIELD0")),
+        "The field list names the column FIELD0 twice, so the card file cannot be opened.");
+    row(StoreError(ColumnHoldsIds, std::string("Id")),
+        "The field list names the column Id, which holds the card ids, so the card file cannot be opened.");
+    row(StoreError(NewCardWithoutId), "The card file gives a new card no id, so no card was added.");
+    row(StoreError(UnknownField, std::string("Preis inkl. €")), "No field is named Preis inkl. €");
+    row(StoreError(MissingColumn, std::string("ghost")), "no such column: ghost");
+    row(StoreError(NewCardNotFound, 5), "The new card could not be found.");
+    row(StoreError(NewCardNotShown, 5), "The new card with id 5 could not be shown.");
+    row(StoreError(ExportWrite, std::string("/tmp/Karten ä/out.txt"), std::error_code(ENOSPC, std::generic_category())),
+        "Unable to write /tmp/Karten ä/out.txt: No space left on device");
+}
+
+// Each of the store's failures reaches the user in words of its own, with
+// its data, never as the developers' what().
+void TestErrorBox::wordsEachStoreError()
+{
+    QFETCH(StoreError, error);
+    QFETCH(QString, text);
+    orvane::test::TestPrompts prompts;
+    QVERIFY(!orvane::guarded(nullptr, prompts, [&] { throw error; }));
+    QCOMPARE(prompts.failures(), QStringList{text});
+}
 
 void TestErrorBox::carriesOn_data()
 {

@@ -1,0 +1,68 @@
+#pragma once
+
+// What a program with no overhead of its own would do for each command:
+// sqlite3_open_v2 with SQLite's defaults (no pragma, no config), then
+// prepare, step and finalize of exactly the statements the command issues,
+// then sqlite3_close. The statement texts come from the store's own
+// constants and builders, so the two sides always run the same SQL.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class BareDb {
+public:
+    explicit BareDb(const std::string& path);
+    ~BareDb();
+    BareDb(const BareDb&) = delete;
+    BareDb& operator=(const BareDb&) = delete;
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class BareStatement {
+public:
+    BareStatement(const BareDb& db, const std::string& sql);
+    ~BareStatement();
+    BareStatement(const BareStatement&) = delete;
+    BareStatement& operator=(const BareStatement&) = delete;
+    /// True while there is a row; throws on an error.
+    bool step();
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+/// A value as SaveCard binds it, converted beforehand so the bare side does
+/// no conversion of its own.
+struct TypedValue {
+    int kind = SQLITE_TEXT; // SQLITE_TEXT, SQLITE_INTEGER or SQLITE_FLOAT
+    std::string text;
+    std::int64_t integer = 0;
+    double real = 0.0;
+};
+
+/// Load: the field list, the count and the first card.
+void bareLoad(const std::string& path);
+/// ShowCard: the card at `offset` in the order of `terms`.
+void bareShow(const std::string& path, const std::string& terms, std::int64_t offset);
+/// SaveCard: one update per column in one transaction.
+void bareSave(const std::string& path, const std::vector<std::string>& columns, const std::vector<TypedValue>& values,
+              std::int64_t id);
+/// Add (and Copy, which issues the same statements): the insert, the count
+/// and the fetch of the new last card. Returns the new card's id.
+std::int64_t bareAdd(const std::string& path);
+/// Delete: the delete, the count and the fetch of the new last card.
+void bareDelete(const std::string& path, std::int64_t id);
+/// The plainest export: SQLite's own text of each value through stdio.
+void bareExport(const std::string& path, const std::string& query, const std::string& target);
+
+} // namespace bench
