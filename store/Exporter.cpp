@@ -313,8 +313,10 @@ private:
             if (wait == Wait::Never)
                 return;
             // The target takes nothing now: wait in short slices, asking
-            // between them whether the export is still wanted.
-            if (!watch_.tell())
+            // between them whether the export is still wanted. A reader that
+            // takes little at a time wakes the wait often; it still asks only
+            // about every tenth of a second.
+            if (!watch_.tellWhenDue())
                 throw Cancel();
             pollfd writable{fd_, POLLOUT, 0};
             if (::poll(&writable, 1, kWaitSliceMs) < 0 && errno != EINTR)

@@ -25,7 +25,7 @@ struct ExportResult {
 /// Hears how an export goes: `written` cards of `total` have reached the
 /// target. Returns false to cancel the export. Called once at the start,
 /// then about every tenth of a second while the export reads cards or waits
-/// for the target to take them; must not throw.
+/// for the target to take them. What it throws ends the export.
 using ExportProgress = std::function<bool(std::int64_t written, std::int64_t total)>;
 
 /// Writes the rows of `query` on the card file at `database` to `target`,
@@ -41,11 +41,12 @@ using ExportProgress = std::function<bool(std::int64_t written, std::int64_t tot
 /// leaves it as it was.
 ///
 /// Never waits on the target without asking `progress`: a pipe or device
-/// that takes nothing can be cancelled. A cancelled export leaves the lines
-/// that reached the target, with every whole card already read added when
-/// the target takes it at once. A reader that goes away is a failed write
-/// (EPIPE), never the end of the program. Throws on a database failure or a
-/// failed write, the file then holding every line read before it.
+/// that takes nothing can be cancelled. A cancelled export leaves what
+/// reached the target, and then the whole cards already read as far as the
+/// target takes them without waiting (a plain file ends with a whole card).
+/// A reader that goes away is a failed write (EPIPE), never the end of the
+/// program. Throws on a database failure or a failed write, the file then
+/// holding every line read before it.
 ExportResult exportRows(const std::string& database, const std::string& query,
                         const std::vector<std::string>& columns, const std::string& target,
                         const ExportProgress& progress = {}, std::int64_t expected = 0);
