@@ -158,5 +158,29 @@ TEST(ExportTargets, ACancelWhileTheFirstCardIsSoughtLeavesAnEarlierExportAsItWas
     EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
 }
 
+TEST(ExportTargets, ACancelledExportLeavesWholeCardsInAPlainFile)
+{
+    TempDir dir;
+    const std::string path = makeCardFile(dir.file("cards.orvn"), 3);
+    const std::string target = dir.file("export.txt");
+    // Rows for many seconds: the cancel comes while they are read, from
+    // SQLite's progress handler, once the first part has reached the file.
+    const std::string query = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 10000000) "
+                              "SELECT i AS field0 FROM n";
+    const ExportResult result = orvane::exportRows(
+        path, query, {"field0"}, target, [](std::int64_t written, std::int64_t) { return written == 0; }, 3);
+
+    EXPECT_EQ(result.outcome, ExportOutcome::Cancelled);
+    const std::string bytes = readBytes(target);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\n') << "the file ends inside a card";
+    EXPECT_EQ(wholeLines(bytes), result.written);
+    EXPECT_EQ(bytes.rfind("1\n2\n3\n", 0), 0u);
+    const std::size_t lastLine = bytes.rfind('\n', bytes.size() - 2) + 1;
+    EXPECT_EQ(bytes.substr(lastLine), std::to_string(result.written) + "\n");
+    EXPECT_LT(result.written, 10000000);
+    EXPECT_EQ(result.total, result.written);
+}
+
 } // namespace
 } // namespace faults
