@@ -308,6 +308,39 @@ void benchFile(const std::string& label, const std::string& source, const Option
             "SQLite::Statement", [&] { readAllThroughStatement(source); }, 1.0);
 }
 
+// A card file of two cards whose first holds a TEXT value of `bytes` bytes
+// of words; the store's reading and writing of it next to the bare
+// statements, so the copies a value of megabytes goes through show.
+void benchLongValue(const Options& options, const Reps& reps, std::size_t bytes, const std::string& label)
+{
+    fs::create_directories(options.work);
+    const std::string path = (options.work / ("long-value-" + label + ".orvn")).string();
+    fs::remove(path);
+    orvane::createCardFile(path, {{"Note", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}});
+    {
+        std::string value;
+        value.reserve(bytes + 32);
+        while (value.size() < bytes)
+            value += "card values of any length ";
+        value.resize(bytes);
+        BareDb db(path);
+        BareStatement insert(db, "INSERT INTO data (field0, field1) VALUES (?, 7), ('short', 8)");
+        sqlite3_bind_text64(insert.get(), 1, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        insert.step();
+    }
+    std::fprintf(stderr, "%s (%s)\n", label.c_str(), path.c_str());
+    orvane::CardFileSession e(path);
+    e.Load();
+    compare(label, "ShowCard", reps.scan, [&] { e.ShowCardAt(0); }, "bare",
+            [&] { bareShow(path, orvane::kOrderById, 0); }, 0.0);
+    const std::vector<std::string> shown = e.values();
+    const std::vector<TypedValue> typed = typedValues(e);
+    const std::int64_t id = e.state().CardId;
+    compare(label, "SaveCard", reps.scan, [&] { e.setValues(shown); e.markModified(); e.SaveCard(); }, "bare",
+            [&] { bareSave(path, e.state().ColumnNames, typed, id); }, 0.0);
+    fs::remove(path);
+}
+
 // The export streams: its peak memory at a million cards must stay within
 // 5 MB of its peak at a hundred thousand.
 void printResults()
@@ -385,6 +418,7 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [label, path] : files)
             benchFile(label, path, options);
+        benchLongValue(options, repsFor(2, options.quick), 10'000'000, "10 MB value");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvane_bench: %s\n", error.what());
         printResults();

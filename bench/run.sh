@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, makes the card files once and runs everything:
-# the command timings on 100k x 3, 100k x 20 and 1M x 3 cards, then the
-# start-up time offscreen and under Xvfb. The table goes to stdout and to
+# the command timings on 100k x 3, 100k x 20 and 1M x 3 cards and on a card
+# with a 10 MB value, then the start-up time and the card editor with values
+# of 10 and 100 MB, offscreen and under Xvfb. The table goes to stdout and to
 # BUILD/bench-table.md.
 #
 # usage: bench/run.sh [--quick] [--no-allocator-tuning]
@@ -24,6 +25,8 @@ cmake --build "$build" --target orvane_generate orvane_bench >&2
 # stop the store's numbers.
 startup=yes
 cmake --build "$build" --target orvane_startup >&2 || startup=no
+longvalue=yes
+cmake --build "$build" --target orvane_longvalue >&2 || longvalue=no
 
 mkdir -p "$cards"
 for preset in 100k-3 100k-20 1m-3; do
@@ -55,5 +58,17 @@ table=$build/bench-table.md
     echo '```'
   else
     echo "Start-up not measured: orvane_startup did not build."
+  fi
+  echo
+  if [ "$longvalue" = yes ]; then
+    echo "Long values in the card editor, offscreen:"
+    echo
+    QT_QPA_PLATFORM=offscreen "${nice[@]}" "$build/bench/orvane_longvalue" "$work" 2>/dev/null
+    echo
+    echo "The same under Xvfb:"
+    echo
+    xvfb-run -a "${nice[@]}" "$build/bench/orvane_longvalue" "$work" 2>/dev/null
+  else
+    echo "Long values not measured: orvane_longvalue did not build."
   fi
 } | tee "$table"

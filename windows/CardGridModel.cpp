@@ -2,6 +2,7 @@
 
 #include "store/CardFileSession.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace orvane {
@@ -13,7 +14,22 @@ QString uiText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+constexpr qsizetype kShownLength = 1000;
+
 } // namespace
+
+QString boundedBeginning(std::string_view utf8)
+{
+    // A UTF-8 sequence of three bytes or fewer (also an invalid one) gives at
+    // least one UTF-16 character, so these bytes hold more than is shown.
+    constexpr std::size_t kEnoughBytes = 3 * (kShownLength + 1);
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(std::min(utf8.size(), kEnoughBytes)));
+    if (text.size() <= kShownLength && utf8.size() <= kEnoughBytes)
+        return text;
+    // Never cut between the two halves of a surrogate pair.
+    text.truncate(text.at(kShownLength - 1).isHighSurrogate() ? kShownLength - 1 : kShownLength);
+    return text + QChar(0x2026);
+}
 
 CardGridModel::CardGridModel(CardFileSession& session, QString nameTitle, QString valueTitle, QObject* parent)
     : QAbstractTableModel(parent),
@@ -41,7 +57,9 @@ QVariant CardGridModel::data(const QModelIndex& index, int role) const
     if (index.column() == kNameColumn)
         return uiText(session_.state().FieldNames[row]);
     const auto& values = session_.values();
-    return row < values.size() ? uiText(values[row]) : QString();
+    if (row >= values.size())
+        return QString();
+    return role == Qt::DisplayRole ? boundedBeginning(values[row]) : uiText(values[row]);
 }
 
 QVariant CardGridModel::headerData(int section, Qt::Orientation orientation, int role) const

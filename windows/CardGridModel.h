@@ -4,10 +4,17 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 namespace orvane {
 
 class CardFileSession;
+
+/// What a value cell shows of a value: its beginning, at most a thousand
+/// characters (wider than any screen shows in one cell), with an ellipsis
+/// when there is more. Only that beginning is converted, so a value of
+/// megabytes shows as fast as a word; editing always starts from the whole.
+QString boundedBeginning(std::string_view utf8);
 
 /// The editor's grid over its session: one row per field, the field's name
 /// and the value column. The session holds every text; the model only shows

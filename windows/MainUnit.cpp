@@ -3,6 +3,7 @@
 #include "ui_MainUnit.h"
 
 #include "store/CardFile.h"
+#include "windows/ButtonKeys.h"
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
@@ -12,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -238,6 +240,12 @@ void TMainForm::DBopenButtonClick(QObject* sender)
         }
         OpenEditor(sender, path);
     });
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressFocusedButton(*this, *event))
+        QWidget::keyPressEvent(event);
 }
 
 void TMainForm::AppQuitButtonClick(QObject*)

@@ -2,6 +2,8 @@
 
 #include "ui_cardpicker.h"
 
+#include "windows/ButtonKeys.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -48,15 +50,9 @@ TCardPicker::~TCardPicker() = default;
 
 void TCardPicker::keyPressEvent(QKeyEvent* event)
 {
-    // Neither button is the default, so Enter alone picks nothing; on a
-    // focused button it presses that button, as Space does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            event->accept();
-            button->click();
-            return;
-        }
-    }
+    // Neither button is the default, so Enter alone picks nothing.
+    if (pressFocusedButton(*this, *event))
+        return;
     QDialog::keyPressEvent(event);
 }
 

@@ -2,14 +2,18 @@
 
 #include "ui_dbeditor.h"
 
+#include "windows/Announcer.h"
+#include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportProgressDialog.h"
 #include "windows/HelpPage.h"
+#include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -28,6 +32,8 @@ namespace {
 
 constexpr int kNameColumn = CardGridModel::kNameColumn;
 constexpr int kValueColumn = CardGridModel::kValueColumn;
+// A value read out with the grid is cut here; the cell itself reads it whole.
+constexpr int kDescribedLength = 200;
 
 /// The wait cursor for as long as it lives.
 class BusyCursor {
@@ -44,10 +50,12 @@ QString uiText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-/// The grid's cell editor, without the text box's default limit of 32,767
-/// characters (a longer value would be saved cut short), and telling of every
-/// value it changes: focus events, which otherwise mark the card, need not
-/// come while the editor is not the active window.
+/// The grid's cell editors. Long or many-lined values are edited in a text
+/// editor made for them, always from the whole value, never from the bounded
+/// beginning a cell shows; others in a line edit without its default limit
+/// of 32,767 characters (a longer value would be saved cut short). Every
+/// value the editor changes is told of: focus events, which otherwise mark
+/// the card, need not come while the editor is not the active window.
 class ValueDelegate final : public QStyledItemDelegate {
 public:
     ValueDelegate(QObject* parent, std::function<void()> changed)
@@ -58,23 +66,64 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
+        if (LongTextEdit::suits(index.data(Qt::EditRole).toString()))
+            return new LongTextEdit(parent);
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             line->setMaxLength(std::numeric_limits<int>::max());
         return editor;
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* text = qobject_cast<LongTextEdit*>(editor))
+            text->setValue(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QString before = index.data(Qt::EditRole).toString();
-        QStyledItemDelegate::setModelData(editor, model, index);
+        if (auto* text = qobject_cast<LongTextEdit*>(editor))
+            model->setData(index, text->value(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
         if (index.data(Qt::EditRole).toString() != before)
             changed_();
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        if (!qobject_cast<LongTextEdit*>(editor)) {
+            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+            return;
+        }
+        // A long text needs room: the editor reaches down over the rows
+        // below, at least a few lines high, and stays inside the grid.
+        const QRect area = editor->parentWidget()->rect();
+        QRect rect = option.rect;
+        const int lines = editor->fontMetrics().lineSpacing() * 6;
+        rect.setBottom(std::max(area.bottom(), rect.top() + lines));
+        if (rect.bottom() > area.bottom() && rect.height() <= area.height())
+            rect.moveBottom(area.bottom());
+        editor->setGeometry(rect);
     }
 
 private:
     std::function<void()> changed_;
 };
+
+// The editor is where the user works, with a menu bar and a status line: a
+// main window, not a question. Presented as a dialog, Orca would put the
+// window's name before every card position it reads out.
+QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("orvane::TDBeditor") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 } // namespace
 
@@ -85,8 +134,11 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
       session_(QFile::encodeName(path).toStdString()),
       model_(new CardGridModel(session_, tr("Name"), tr("Value"), this))
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(editorAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     ui->setupUi(this);
     ui->EditorLayout->setMenuBar(ui->MainMenu1);
+    announcer_ = new Announcer(*ui->StatusBar1);
     resize(500, 300);
 
     QTableView* grid = ui->DataListBox;
@@ -99,6 +151,9 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this] { DataEdit(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { describeCurrentRow(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { describeCurrentRow(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { describeCurrentRow(); });
 
     connect(ui->CardBtnAdd, &QPushButton::clicked, this, [this] { DataCardAdd(); });
     connect(ui->CardBtnDelete, &QPushButton::clicked, this, [this] { DataCardDelete(); });
@@ -161,7 +216,27 @@ void TDBeditor::render()
 {
     model_->valuesChanged();
     const ShownCard shown = session_.shown();
-    ui->StatusBar1->showMessage(tr("Card %1 of %2").arg(shown.position).arg(shown.count));
+    const QString position = tr("Card %1 of %2").arg(shown.position).arg(shown.count);
+    ui->StatusBar1->showMessage(position);
+    announcer_->say(position);
+}
+
+void TDBeditor::describeCurrentRow()
+{
+    // Qt tells screen readers of the grid itself after its current cell when
+    // the focus comes to it, so Orca would name the table but not the row.
+    // It reads the grid's description with the table.
+    QTableView* grid = ui->DataListBox;
+    const QModelIndex current = grid->currentIndex();
+    QString row;
+    if (current.isValid()) {
+        const auto text = [&](int column) {
+            return model_->index(current.row(), column).data().toString().left(kDescribedLength);
+        };
+        row = tr("%1, %2").arg(text(kNameColumn), text(kValueColumn));
+    }
+    if (grid->accessibleDescription() != row)
+        grid->setAccessibleDescription(row);
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -186,6 +261,8 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (pressFocusedButton(*this, *event))
+        return;
     QDialog::keyPressEvent(event);
 }
 

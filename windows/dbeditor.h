@@ -13,6 +13,7 @@ class TDBeditor;
 
 namespace orvane {
 
+class Announcer;
 class CardGridModel;
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
@@ -64,6 +65,8 @@ private:
     template <class Command>
     bool run(Command&& command);
     void render();
+    /// The grid's accessible description: its current row, "name, value".
+    void describeCurrentRow();
     void inform(const QString& caption, const QString& text);
     QString sortView() const;
 
@@ -71,6 +74,7 @@ private:
     Prompts& prompts_;
     CardFileSession session_;
     CardGridModel* model_;
+    Announcer* announcer_ = nullptr;
     QString lastExportName_;
     bool quitOnClose_ = false;
     bool placed_ = false;

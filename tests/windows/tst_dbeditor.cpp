@@ -4,11 +4,15 @@
 #include "support/Modal.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
+#include "windows/Announcer.h"
+#include "windows/LongTextEdit.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbsort.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -165,6 +169,16 @@ QStringList shownTexts(const TestPrompts& prompts, const QString& kind)
     return texts;
 }
 
+
+/// The card positions an editor told screen readers at once, as notifications.
+QStringList heard(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& signal : spy)
+        texts << signal.value(0).toString();
+    return texts;
+}
+
 } // namespace
 
 class TestEditor : public QObject {
@@ -213,6 +227,11 @@ private slots:
     void editsOfACardDeletedElsewhereAreKept();
     void sortKeysAreTheStoredNames_data();
     void sortKeysAreTheStoredNames();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void positionIsSpokenOncePerChange();
+    void positionWaitsForTheFocus();
+    void gridDescribesItsCurrentRow();
 
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
@@ -998,18 +1017,24 @@ void TestEditor::longValuesAreKeptWhole()
     RawDb(path.toStdString()).exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
                                    "WHERE id = 1");
     auto editor = open(path, prompts);
-    QLineEdit* cell = openCell(*editor, row);
+    openCell(*editor, row);
+    auto* grid = child<QTableView>(*editor, "DataListBox");
+    QWidget* cell = grid->indexWidget(grid->model()->index(row, 1));
     QVERIFY(cell);
     if (paste) {
         QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('y')));
         QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(cell, Qt::Key_Return);
     } else {
-        QCOMPARE(cell->text().size(), 40000);
-        QTest::keyClick(cell, Qt::Key_End);
+        // A stored value this long opens in the long-text editor, where
+        // Return is a line break; leaving the card takes the edit.
+        auto* text = qobject_cast<orvane::LongTextEdit*>(cell);
+        QVERIFY(text);
+        QCOMPARE(text->value().size(), 40000);
+        QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(cell, QStringLiteral("!"));
     }
-    QTest::keyClick(cell, Qt::Key_Return);
     click(*editor, "CardBtnNext");
 
     QVERIFY(prompts.failures().isEmpty());
@@ -1179,6 +1204,141 @@ void TestEditor::sortKeysAreTheStoredNames()
     QCOMPARE(editor->session().state().SortOrder, std::string("\"field0\" ASC, id ASC"));
     QCOMPARE(values(*editor), QStringList({"1", "2"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+void TestEditor::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("startAt"); // Next clicks before the key
+    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<int>("cards");
+
+    const int ret = Qt::Key_Return;
+    const int enter = Qt::Key_Enter;
+    QTest::newRow("Next, Return") << "CardBtnNext" << ret << 0 << "Card 2 of 3" << 3;
+    QTest::newRow("Last, keypad Enter") << "CardBtnLast" << enter << 0 << "Card 3 of 3" << 3;
+    QTest::newRow("Prev, Return") << "CardBtnPrev" << ret << 2 << "Card 2 of 3" << 3;
+    QTest::newRow("First, keypad Enter") << "CardBtnFirst" << enter << 2 << "Card 1 of 3" << 3;
+    QTest::newRow("Add, Return") << "CardBtnAdd" << ret << 0 << "Card 4 of 4" << 4;
+    QTest::newRow("Copy, Return") << "CardBtnCopy" << ret << 1 << "Card 4 of 4" << 4;
+    QTest::newRow("Delete, Return, Yes") << "CardBtnDelete" << ret << 1 << "Card 2 of 2" << 2;
+}
+
+void TestEditor::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, startAt);
+    QFETCH(QString, statusLine);
+    QFETCH(int, cards);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    for (int i = 0; i < startAt; ++i)
+        click(*editor, "CardBtnNext");
+    const QString before = status(*editor);
+    auto* pressed = child<QPushButton>(*editor, qPrintable(button));
+    pressed->setFocus();
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    // Enter with Shift is no press.
+    QTest::keyClick(pressed, Qt::Key(key), modifiers | Qt::ShiftModifier);
+    QCOMPARE(status(*editor), before);
+    QCOMPARE(cardsIn(path), 3);
+
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    QCOMPARE(status(*editor), statusLine);
+    QCOMPARE(cardsIn(path), cards);
+    QVERIFY(editor->isVisible());
+}
+
+void TestEditor::positionIsSpokenOncePerChange()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 3);
+    auto editor = open(path, prompts);
+    QSignalSpy told(editor->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
+    child<QPushButton>(*editor, "CardBtnNext")->setFocus();
+
+    click(*editor, "CardBtnNext");
+    click(*editor, "CardBtnNext");
+    click(*editor, "CardBtnNext"); // already the last card
+    QCOMPARE(heard(told), (QStringList{"Card 2 of 3", "Card 3 of 3"}));
+
+    click(*editor, "CardBtnAdd");
+    QVERIFY(press(*editor, "MenuCardCopy"));
+    QCOMPARE(heard(told), (QStringList{"Card 2 of 3", "Card 3 of 3", "Card 4 of 4", "Card 5 of 5"}));
+
+    // A command that fails leaves the position, and says nothing.
+    RawDb(path.toStdString()).exec("DROP TABLE data");
+    told.clear();
+    click(*editor, "CardBtnFirst");
+    QCOMPARE(prompts.failures().size(), 1);
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+    QCOMPARE(heard(told), QStringList());
+}
+
+void TestEditor::positionWaitsForTheFocus()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    // Before the editor shows, the first position waits for the focus.
+    auto editor = std::make_unique<TDBeditor>(people(dir, 3), prompts, nullptr);
+    QSignalSpy told(editor->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
+    editor->LoadState();
+    editor->show();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QWidget* first = editor->focusWidget();
+    QVERIFY(first);
+    QCOMPARE(first->accessibleDescription(), QStringLiteral("Card 1 of 3"));
+    QCOMPARE(heard(told), QStringList());
+
+    // It is told with that control only: the next one does not repeat it.
+    auto* next = child<QPushButton>(*editor, "CardBtnNext");
+    next->setFocus();
+    QCOMPARE(first->accessibleDescription(), QString());
+    QCOMPARE(next->accessibleDescription(), QString());
+
+    // A position reached while another window has the focus comes with the
+    // control the focus returns to, on top of that control's own description.
+    auto* grid = valueGrid(*editor);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    editor->NavLast();
+    QCOMPARE(heard(told), QStringList());
+    grid->setFocus();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    grid->setFocus();
+    QCOMPARE(grid->accessibleDescription(), QStringLiteral("Card 3 of 3. Name, Cid"));
+    next->setFocus();
+    QCOMPARE(grid->accessibleDescription(), QStringLiteral("Name, Cid"));
+    QCOMPARE(heard(told), QStringList());
+}
+
+void TestEditor::gridDescribesItsCurrentRow()
+{
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(people(dir, 3), prompts);
+    QTableView* grid = valueGrid(*editor);
+    grid->setCurrentIndex(cellAt(*editor, 1, 0));
+    QCOMPARE(grid->accessibleDescription(), QStringLiteral("Age, 34"));
+    click(*editor, "CardBtnNext");
+    QCOMPARE(grid->accessibleDescription(), QStringLiteral("Age, 27"));
+    grid->setCurrentIndex(cellAt(*editor, 2, 1));
+    QCOMPARE(grid->accessibleDescription(), QStringLiteral("City, "));
+    // The window is the program's working window, not a question.
+    QAccessible::setActive(true);
+    QCOMPARE(QAccessible::queryAccessibleInterface(editor.get())->role(), QAccessible::Window);
+    QAccessible::setActive(false);
 }
 
 QTEST_MAIN(TestEditor)

@@ -93,6 +93,8 @@ private slots:
 
     void layout();
     void quitClosesAtOnce();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void helpOpensPageBesideExecutable_data();
     void helpOpensPageBesideExecutable();
     void helpUrlIsEncodedInAnyFolder();
@@ -290,6 +292,44 @@ void TestMainUnit::quitClosesAtOnce()
     click("AppQuitButton");
     QVERIFY(!form_->isVisible());
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+void TestMainUnit::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("asked"); // the file dialog it asks for, none for Quit
+    QTest::newRow("New Database, Return") << "DBnewButton" << int(Qt::Key_Return) << "save";
+    QTest::newRow("Open Database, keypad Enter") << "DBopenButton" << int(Qt::Key_Enter) << "open";
+    QTest::newRow("Quit, Return") << "AppQuitButton" << int(Qt::Key_Return) << "";
+}
+
+void TestMainUnit::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, asked);
+
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    auto* pressed = child<QPushButton>(*form_, qPrintable(button));
+    pressed->setFocus();
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    // Enter with Ctrl is no press.
+    QTest::keyClick(pressed, Qt::Key(key), modifiers | Qt::ControlModifier);
+    QVERIFY(form_->isVisible());
+    QVERIFY(prompts_->shown.isEmpty());
+
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    if (asked.isEmpty()) {
+        QVERIFY(!form_->isVisible());
+        QVERIFY(prompts_->shown.isEmpty());
+    } else {
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown.front().kind, asked);
+        QVERIFY(form_->isVisible());
+    }
 }
 
 void TestMainUnit::helpOpensPageBesideExecutable_data()

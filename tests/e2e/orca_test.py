@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""What the Orca screen reader speaks while the program is worked by keyboard alone.
+
+Starts Xvfb, the accessibility bus and Orca (with its debug log) on a private
+session bus, then the built program, and works it with real X key events from
+xdotool: Enter on Open Database, a card file typed into the file dialog, the
+navigation buttons by Space and Enter, Tab into the value grid, Down and Up in
+it, Delete answered in its message box, Pick and Add. After each step it reads
+what Orca spoke from the lines "SPEECH OUTPUT" of its log and checks it: the
+card position once per change and never when it stays, the grid's current row
+with its field name and value, the message box as before. The file is checked
+with SQLite after the deletion.
+
+Orca speaks late on a busy machine, so nothing here sleeps a fixed time: a
+check waits for the words it expects, and a check that something was NOT said
+waits for a later control's name, which Orca can only speak after it.
+
+Usage: orca_test.py PATH_TO_ORVANE
+Exits 77 (skipped) when a tool it needs is missing.
+"""
+
+import os
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atspi_test as shared  # noqa: E402  (Xvfb, the bus and the AT-SPI helpers)
+from atspi_test import Failure, skip, wait_for, xdotool  # noqa: E402
+
+SPEECH_TIMEOUT = 30.0
+QUIET = 0.8  # seconds without a new log line that count as Orca being done
+
+# Orca's own command ends every Orca of the user with --replace and refuses to
+# start beside one without it, and writes its log through a buffer. Started
+# from its modules instead, this Orca leaves any other alone and writes each
+# line as it happens. Braille is off, and so is the speech server: Orca still
+# logs all it would say, but never starts a speech daemon or talks through the
+# speakers of a developer running the tests.
+ORCA_MAIN = """
+import sys
+log, prefs = sys.argv[1], sys.argv[2]
+from orca import debug
+debug.debugLevel = debug.LEVEL_INFO
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(log, "w", buffering=1)
+from orca import orca
+manager = orca.getSettingsManager()
+manager.activate(prefs, {"enableBraille": False, "speechServerFactory": ""})
+sys.path.insert(0, manager.getPrefsDir())
+sys.exit(orca.main())
+"""
+
+PEOPLE = [("Ann", 33), ("Bob", 41), ("Cid", 27)]
+
+
+def check_orca():
+    # Only looked up: importing Orca connects to the accessibility bus at once.
+    import importlib.util
+    if importlib.util.find_spec("orca") is None or importlib.util.find_spec("orca.orca") is None:
+        skip(f"Orca is missing for {sys.executable} (apt-get install orca)")
+
+
+def make_card_file(path):
+    """Two fields, Name and Age, and three cards, in the program's format."""
+    con = sqlite3.connect(path)
+    con.executescript(
+        "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        " name TEXT COLLATE NOCASE, fieldlist TEXT);"
+        "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        " name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);"
+        "INSERT INTO fields (name, fieldname, fieldtype) VALUES"
+        " ('field0', 'Name', 'TEXT'), ('field1', 'Age', 'INTEGER');"
+        "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0);")
+    con.executemany("INSERT INTO data (field0, field1) VALUES (?, ?)", PEOPLE)
+    con.commit()
+    con.close()
+
+
+class Speech:
+    """What Orca speaks, read from its debug log as it grows."""
+
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{")
+    # Orca's echo of the keys pressed ("space ", "tab "): not what the program says.
+    KEY_ECHO = re.compile(r"^.* $")
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.partial = ""
+        self.spoken = []
+        self.last_growth = time.monotonic()
+
+    def read(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(self.offset)
+                chunk = log.read()
+                self.offset = log.tell()
+        except FileNotFoundError:
+            return
+        if not chunk:
+            return
+        self.last_growth = time.monotonic()
+        lines = (self.partial + chunk).split("\n")
+        self.partial = lines.pop()
+        for line in lines:
+            match = self.LINE.search(line)
+            if match and not self.KEY_ECHO.match(match.group(1)):
+                self.spoken.append(match.group(1).strip().rstrip("."))
+
+    def mark(self):
+        self.read()
+        return len(self.spoken)
+
+    def since(self, mark):
+        self.read()
+        return self.spoken[mark:]
+
+    def wait_for(self, what, mark, expected, timeout=SPEECH_TIMEOUT):
+        """Waits until the utterances since mark hold `expected` in this order
+        (others may come between); returns them."""
+        def found():
+            said = self.since(mark)
+            position = 0
+            for text in said:
+                if position < len(expected) and matches(text, expected[position]):
+                    position += 1
+            return said if position == len(expected) else None
+        try:
+            return wait_for(what, found, timeout)
+        except Failure:
+            raise Failure(f"{what}: Orca said {self.since(mark)}, expected {expected} in this order")
+
+    def settle(self, timeout=SPEECH_TIMEOUT):
+        """Waits until the log has been quiet for a moment."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.read()
+            if time.monotonic() - self.last_growth >= QUIET:
+                return
+            time.sleep(0.1)
+
+
+def matches(text, expected):
+    return expected.fullmatch(text) if isinstance(expected, re.Pattern) else text == expected
+
+
+POSITION = re.compile(r"Card \d+ of \d+")
+FOCUS = re.compile(r".+ push button|table with .*")
+PROBLEMS = []
+
+
+def once(what, said, position):
+    """The position must be among the utterances exactly once, and no other position."""
+    positions = [text for text in said if POSITION.search(text)]
+    if positions != [position]:
+        PROBLEMS.append(f"{what}: Orca said the positions {positions}, expected '{position}' once"
+                        f" (all it said: {said})")
+
+
+def press(speech, what, key, expected, position=None):
+    """Presses a key and waits for what Orca must say; `position` must then be
+    the only card position said, and said once."""
+    mark = speech.mark()
+    xdotool("key", key)
+    speech.wait_for(what, mark, expected)
+    speech.settle()
+    said = speech.since(mark)
+    if position is not None:
+        once(what, said, position)
+    return said
+
+
+def tab_to(speech, what, key, name):
+    """Moves the focus with Tab or Shift+Tab until Orca names the control."""
+    for _ in range(12):
+        mark = speech.mark()
+        xdotool("key", key)
+        said = speech.wait_for(f"{what}: the focus to move", mark, [FOCUS])
+        if any(text.startswith(name) for text in said):
+            speech.settle()
+            return
+    raise Failure(f"{what}: Tab never reached '{name}'")
+
+
+def silent_position(speech, what, key, next_name):
+    """A key that must not change the position: nothing about it may be said
+    before the name of the control that Tab reaches next."""
+    mark = speech.mark()
+    xdotool("key", key)
+    xdotool("key", "Tab")
+    said = speech.wait_for(what, mark, [next_name])
+    speech.settle()
+    spoken_positions = [text for text in said if POSITION.search(text)]
+    if spoken_positions:
+        PROBLEMS.append(f"{what}: Orca said {spoken_positions} though the position stayed")
+
+
+def start_orca(workdir):
+    log = os.path.join(workdir, "orca.log")
+    prefs = os.path.join(workdir, "orca-prefs")
+    os.mkdir(prefs)
+    out = open(os.path.join(workdir, "orca.out"), "w")
+    shared.SESSION.spawn([sys.executable, "-c", ORCA_MAIN, log, prefs], stdout=out,
+                         stderr=subprocess.STDOUT)
+    speech = Speech(log)
+    # Orca greets once it listens to the accessibility bus.
+    speech.wait_for("Orca to start", 0, [re.compile(r"Screen reader on")], timeout=60)
+    speech.settle()
+    return speech
+
+
+def gone(node):
+    """True once the window is hidden or no longer there."""
+    try:
+        return not node.getState().contains(shared.pyatspi().STATE_SHOWING)
+    except Exception:  # a window that has gone away
+        return True
+
+
+def start_window_manager(workdir):
+    """Openbox, as on a desktop: it gives the focus back to the editor when a
+    message box or dialog closes, which Xvfb alone leaves nowhere."""
+    ready = os.path.join(workdir, "openbox-ready")
+    log = open(os.path.join(workdir, "openbox.log"), "w")
+    shared.SESSION.spawn(["openbox", "--startup", f"touch {ready}"], stdout=log,
+                         stderr=subprocess.STDOUT)
+    wait_for("the window manager", lambda: os.path.exists(ready))
+
+
+def run(exe, workdir):
+    a = shared.pyatspi()
+    card_file = os.path.join(workdir, "people.orvn")
+    make_card_file(card_file)
+    start_window_manager(workdir)
+    speech = start_orca(workdir)
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+               LANG="C.UTF-8")
+    for variable in ("WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                     "QT_QPA_PLATFORMTHEME"):
+        env.pop(variable, None)
+    mark = speech.mark()
+    # Qt complains on stderr whenever Orca is slow to answer a key; kept for a failure.
+    program_log = open(os.path.join(workdir, "program.log"), "w")
+    shared.SESSION.program = shared.SESSION.spawn([exe], env=env, cwd=workdir, stdout=program_log,
+                                                  stderr=subprocess.STDOUT)
+    app = wait_for("the program on the accessibility bus", shared.application)
+    start = wait_for("the start window", lambda: shared.top_window(app, "Orvane"))
+    xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvane$", "windowfocus", "--sync")
+    speech.wait_for("the start window", mark, ["Orvane frame", "New Database push button"])
+    speech.settle()
+
+    # Enter on a focused button of the start window presses it.
+    tab_to(speech, "start window", "Tab", "Open Database")
+    xdotool("key", "Return")
+    dialog = wait_for("the file dialog after Enter on Open Database", lambda: next(
+        (w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+         if w is not None and w.getRole() in (a.ROLE_DIALOG, a.ROLE_FILE_CHOOSER)
+         and w.getState().contains(a.STATE_SHOWING)), None))
+    field = wait_for("the file name field", lambda: shared.find_file_name_field(dialog))
+    wait_for("the focus in the file name field", lambda: field.getState().contains(a.STATE_FOCUSED))
+    speech.settle()
+    xdotool("type", "--delay", "10", card_file)
+    speech.settle()
+
+    # Opening a card file names the window, the focused button and the position.
+    mark = speech.mark()
+    for _ in range(2):  # a completion popup may take the first Return
+        xdotool("key", "Return")
+        try:
+            wait_for("the file dialog to close", lambda: gone(dialog), timeout=5)
+            break
+        except Failure:
+            continue
+    what = "opening a card file"
+    speech.wait_for(what, mark, ["Orvane Editor frame", "Add card push button", "Card 1 of 3"])
+    speech.settle()
+    said = speech.since(mark)
+    once(what, said, "Card 1 of 3")
+    print(f"open: {said}")
+
+    tab_to(speech, "editor", "Tab", "Next card")
+    said = press(speech, "Space on Next", "space", ["Card 2 of 3"], "Card 2 of 3")
+    print(f"Space on Next: {said}")
+    press(speech, "Enter on Next", "Return", ["Card 3 of 3"], "Card 3 of 3")
+    silent_position(speech, "Space on Next at the last card", "space", "Last card push button")
+    silent_position(speech, "Enter on Last at the last card", "Return", "Card values")
+    speech.settle()
+    tab_to(speech, "editor", "shift+Tab", "First card")
+    press(speech, "Enter on First", "Return", ["Card 1 of 3"], "Card 1 of 3")
+    tab_to(speech, "editor", "Tab", "Previous card")
+    silent_position(speech, "Space on Prev at the first card", "space", "Pick a card by number push button")
+
+    # Into the grid: the table, then its current row by name and value.
+    tab_to(speech, "editor", "Tab", "Last card")
+    said = press(speech, "Tab into the grid", "Tab",
+                 ["Card values", re.compile(r"table with 2 rows 2 columns"), "Name, Ann"])
+    print(f"Tab into the grid: {said}")
+    for _ in range(3):
+        press(speech, "Down in the grid", "Down", ["Age", "33"])
+        press(speech, "Up in the grid", "Up", ["Name", "Ann"])
+
+    # Delete, answered in its message box, which speaks as it always did.
+    tab_to(speech, "editor", "Tab", "Add card")
+    tab_to(speech, "editor", "Tab", "Delete card")
+    said = press(speech, "Enter on Delete", "Return",
+                 [re.compile(r"(alert )?Delete Card\.*"),
+                  "Are you sure you want to delete this card?", "No push button"])
+    print(f"Delete's question: {said}")
+    tab_to(speech, "message box", "shift+Tab", "Yes")
+    said = press(speech, "Yes in Delete's question", "Return",
+                 ["Delete card push button", "Card 1 of 2"], "Card 1 of 2")
+    print(f"after Delete: {said}")
+    con = sqlite3.connect(card_file)
+    names = [row[0] for row in con.execute("SELECT field0 FROM data ORDER BY id")]
+    con.close()
+    if names != ["Bob", "Cid"]:
+        raise Failure(f"after Delete the card file holds {names}, expected ['Bob', 'Cid']")
+
+    # Pick, through its dialog: the position comes with the button the focus returns to.
+    tab_to(speech, "editor", "Tab", "Pick a card")
+    press(speech, "Enter on Pick", "Return", [re.compile(r"Pick A Card .*dialog")])
+    xdotool("key", "ctrl+a")
+    xdotool("type", "2")
+    tab_to(speech, "card picker", "Tab", "OK")
+    said = press(speech, "OK in the card picker", "Return",
+                 ["Pick a card by number push button", "Card 2 of 2"], "Card 2 of 2")
+    print(f"after Pick: {said}")
+
+    # Add and Copy by Space: each a new last card.
+    tab_to(speech, "editor", "shift+Tab", "Add card")
+    press(speech, "Space on Add", "space", ["Card 3 of 3"], "Card 3 of 3")
+    tab_to(speech, "editor", "Tab", "Copy card")
+    press(speech, "Space on Copy", "space", ["Card 4 of 4"], "Card 4 of 4")
+
+    if PROBLEMS:
+        raise Failure("; ".join(PROBLEMS))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: orca_test.py PATH_TO_ORVANE")
+    exe = os.path.abspath(sys.argv[1])
+    if not os.access(exe, os.X_OK):
+        sys.exit(f"FAIL: {exe} is not an executable; build the project first")
+    launcher = shared.check_tools()
+    check_orca()
+    if not shutil.which("openbox"):
+        skip("'openbox' is missing (apt-get install openbox)")
+    if os.environ.get("ORVANE_ORCA_SESSION") != "1":
+        # A private session bus: this Orca hears this program alone.
+        env = dict(os.environ, ORVANE_ORCA_SESSION="1")
+        result = subprocess.run(["dbus-run-session", "--", sys.executable, "-u",
+                                 os.path.abspath(__file__), exe], env=env)
+        sys.exit(result.returncode)
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    with tempfile.TemporaryDirectory(prefix="orvane-orca-") as workdir:
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+        os.environ["HOME"] = workdir
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
+        os.environ.pop("QT_QPA_PLATFORM", None)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        shared.SESSION = shared.Session()
+        try:
+            shared.SESSION.start(launcher, workdir)
+            run(exe, workdir)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            log = os.path.join(workdir, "orca.log")
+            if os.path.exists(log):
+                spoken = Speech(log)
+                spoken.read()
+                print("Orca said, in order:", spoken.spoken)
+            program_log = os.path.join(workdir, "program.log")
+            if os.path.exists(program_log):
+                with open(program_log) as lines:
+                    print("The program said:", lines.read()[-3000:])
+            if shared.SESSION.program is not None and shared.SESSION.program.poll() is not None:
+                print(f"The program had ended with exit code {shared.SESSION.program.returncode}.")
+            sys.exit(1)
+        finally:
+            shared.SESSION.close()
+    print("Orca end-to-end test passed")
+
+
+if __name__ == "__main__":
+    main()

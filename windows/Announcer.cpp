@@ -1,0 +1,83 @@
+#include "windows/Announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+
+namespace orvane {
+namespace {
+
+QAccessibleInterface* announcerAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("orvane::Announcer") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget& statusBar) : QWidget(&statusBar)
+{
+    static const bool installed = (QAccessible::installFactory(announcerAccessible), true);
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("Announcer"));
+    // Hidden, so that showing the window does not speak the last text again.
+    setFocusPolicy(Qt::NoFocus);
+    setVisible(false);
+    connect(qApp, &QApplication::focusChanged, this, &Announcer::focusChanged);
+}
+
+Announcer::~Announcer()
+{
+    giveBack();
+}
+
+void Announcer::say(const QString& text)
+{
+    if (text == said_)
+        return;
+    said_ = text;
+    giveBack();
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window() || !window()->isActiveWindow()) {
+        waiting_ = true;
+        return;
+    }
+    waiting_ = false;
+    setAccessibleName(text);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    emit notified(text);
+}
+
+void Announcer::focusChanged(QWidget* old, QWidget* now)
+{
+    if (old && old == carrier_)
+        giveBack();
+    // Qt reports the new focus to screen readers only after this signal, so
+    // they read the lent text with the control.
+    if (waiting_ && now && now->window() == window()) {
+        waiting_ = false;
+        lend(*now);
+    }
+}
+
+void Announcer::lend(QWidget& control)
+{
+    carrier_ = &control;
+    carrierOwn_ = control.accessibleDescription();
+    lent_ = carrierOwn_.isEmpty() ? said_ : tr("%1. %2").arg(said_, carrierOwn_);
+    control.setAccessibleDescription(lent_);
+}
+
+void Announcer::giveBack()
+{
+    // A control that has since described itself anew keeps that.
+    if (carrier_ && carrier_->accessibleDescription() == lent_)
+        carrier_->setAccessibleDescription(carrierOwn_);
+    carrier_ = nullptr;
+    carrierOwn_.clear();
+    lent_.clear();
+}
+
+} // namespace orvane
