@@ -95,6 +95,10 @@ void bareLoad(const std::string& path)
         while (fields.step())
             touchRow(fields.get());
     }
+    {
+        // Load checks the data table's columns against the field list.
+        BareStatement columns(db, orvane::kAllData);
+    }
     if (count(db) > 0) {
         BareStatement first(db, orvane::kFirstCard);
         if (first.step())
@@ -115,16 +119,21 @@ void bareSave(const std::string& path, const std::vector<std::string>& columns, 
 {
     BareDb db(path);
     run(db, "BEGIN");
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        BareStatement update(db, orvane::updateValueStatement(columns[i]));
-        const TypedValue& v = values[i];
-        if (v.kind == SQLITE_INTEGER)
-            sqlite3_bind_int64(update.get(), 1, v.integer);
-        else if (v.kind == SQLITE_FLOAT)
-            sqlite3_bind_double(update.get(), 1, v.real);
-        else
-            sqlite3_bind_text(update.get(), 1, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(update.get(), 2, id);
+    {
+        const std::vector<std::string_view> names(columns.begin(), columns.end());
+        BareStatement update(db, orvane::updateCardStatement(names));
+        const int count = static_cast<int>(values.size());
+        for (int i = 0; i < count; ++i) {
+            const TypedValue& v = values[static_cast<std::size_t>(i)];
+            if (v.kind == SQLITE_INTEGER)
+                sqlite3_bind_int64(update.get(), i + 1, v.integer);
+            else if (v.kind == SQLITE_FLOAT)
+                sqlite3_bind_double(update.get(), i + 1, v.real);
+            else
+                sqlite3_bind_text(update.get(), i + 1, v.text.data(), static_cast<int>(v.text.size()),
+                                  SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int64(update.get(), count + 1, id);
         update.step();
     }
     run(db, "COMMIT");

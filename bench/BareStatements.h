@@ -54,7 +54,7 @@ struct TypedValue {
 void bareLoad(const std::string& path);
 /// ShowCard: the card at `offset` in the order of `terms`.
 void bareShow(const std::string& path, const std::string& terms, std::int64_t offset);
-/// SaveCard: one update per column in one transaction.
+/// SaveCard: one update of these columns in one transaction.
 void bareSave(const std::string& path, const std::vector<std::string>& columns, const std::vector<TypedValue>& values,
               std::int64_t id);
 /// Add (and Copy, which issues the same statements): the insert, the count

@@ -70,14 +70,14 @@ void compare(const std::string& file, const std::string& command, int reps, cons
     g_table.addTimes(file, command, s[0], against, s[1], limit);
 }
 
-std::vector<TypedValue> typedValues(const orvane::CardFileSession& editor)
+std::vector<TypedValue> typedValues(const orvane::CardFileSession& editor, const std::vector<std::string>& texts)
 {
     // The values SaveCard binds, worked out beforehand: the bare side does
     // no conversion of its own.
     std::vector<TypedValue> values;
     for (std::size_t i = 0; i < editor.state().ColumnTypes.size(); ++i) {
         TypedValue v;
-        const std::string& text = editor.values()[i];
+        const std::string& text = texts[i];
         if (editor.state().ColumnTypes[i] == orvane::FieldType::Integer) {
             v.kind = SQLITE_INTEGER;
             v.integer = std::stoll(text);
@@ -149,10 +149,24 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     orvane::CardFileSession e(copy);
     e.Load();
     e.ShowCardAt(cards / 2);
+    // A save writes only what differs from what is shown, so the store's
+    // rounds alternate between two texts for every field. SQLite skips an
+    // update that leaves a row as it is, so the bare rounds, which follow the
+    // store's, write a third: every round of both sides changes every field.
     const std::vector<std::string> shown = e.values();
-    const std::vector<TypedValue> typed = typedValues(e);
+    const auto bumped = [&](const char* suffix, std::int64_t step) {
+        std::vector<std::string> texts = shown;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = e.state().ColumnTypes[i] == orvane::FieldType::Text ? texts[i] + suffix
+                                                                             : std::to_string(std::stoll(texts[i]) + step);
+        return texts;
+    };
+    const std::vector<std::string> edited = bumped("!", 1);
+    const std::vector<TypedValue> typed = typedValues(e, bumped("?", 2));
     const std::int64_t id = e.state().CardId;
-    compare(label, "SaveCard", reps.fast, [&] { e.setValues(shown); e.markModified(); e.SaveCard(); },
+    int storeRound = 0;
+    compare(label, "SaveCard", reps.fast,
+            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.markModified(); e.SaveCard(); },
             "bare", [&] { bareSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
 
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
@@ -237,6 +251,64 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     memory.note = "C++ loop " + formatNumber(loopPeak) + " MB";
     g_table.add(std::move(memory));
     fs::remove(out);
+}
+
+// Leaving a card after Copy writes every field of it. On a card of 1,999
+// TEXT fields of 300 characters that is one update of 600 KB, next to the
+// same update issued bare; the copy itself and its removal are not timed.
+void benchWideSave(const Options& options)
+{
+    constexpr int kFields = 1999;
+    fs::create_directories(options.work);
+    const std::string path = (options.work / "wide-1999.orvn").string();
+    fs::remove(path);
+    std::vector<orvane::FieldDef> fields;
+    for (int i = 0; i < kFields; ++i)
+        fields.push_back({"Field " + std::to_string(i + 1), orvane::FieldType::Text});
+    orvane::createCardFile(path, fields);
+    {
+        orvane::Connection connection(path);
+        std::vector<std::string_view> columns;
+        std::vector<std::string> names;
+        for (int i = 0; i < kFields; ++i)
+            names.push_back(orvane::columnNameFor(static_cast<std::size_t>(i)));
+        columns.assign(names.begin(), names.end());
+        orvane::Query insert(connection, orvane::kInsertCard);
+        insert.step();
+        const std::int64_t id = sqlite3_column_int64(insert.handle(), 0);
+        insert.run();
+        orvane::Query fill(connection, orvane::updateCardStatement(columns));
+        const std::string text(300, 'w');
+        for (int i = 0; i < kFields; ++i)
+            fill.bind(i + 1, text);
+        fill.bind(kFields + 1, id);
+        fill.run();
+    }
+
+    orvane::CardFileSession e(path);
+    e.Load();
+    std::vector<TypedValue> typed(kFields);
+    for (TypedValue& v : typed)
+        v.text = std::string(300, 'w');
+    const int rounds = options.quick ? 3 : 11;
+    Samples store, bare;
+    for (int i = 0; i <= rounds; ++i) {
+        e.ShowCardAt(0);
+        e.DataCardCopy();
+        const std::int64_t copyId = e.state().CardId;
+        const Sample s = timed([&] { e.SaveCard(); });
+        e.DataCardDelete();
+        const std::int64_t bareId = bareAdd(path);
+        const Sample b = timed([&] { bareSave(path, e.state().ColumnNames, typed, bareId); });
+        bareDelete(path, bareId);
+        if (i > 0) { // the first round warms up
+            store.add(s);
+            bare.add(b);
+        }
+        keep(static_cast<std::uintptr_t>(copyId));
+    }
+    g_table.addTimes("1999x300", "SaveCard after Copy", store, "bare", bare, 1.10);
+    fs::remove(path);
 }
 
 // The store reads rows through its own Query rather than SQLiteCpp's
@@ -333,10 +405,19 @@ void benchLongValue(const Options& options, const Reps& reps, std::size_t bytes,
     e.Load();
     compare(label, "ShowCard", reps.scan, [&] { e.ShowCardAt(0); }, "bare",
             [&] { bareShow(path, orvane::kOrderById, 0); }, 0.0);
+    // A save writes only what changed: the store's rounds alternate the
+    // value with an edited one, the bare rounds write a third (see SaveCard).
     const std::vector<std::string> shown = e.values();
-    const std::vector<TypedValue> typed = typedValues(e);
+    std::vector<std::string> edited = shown, other = shown;
+    edited[0] += "!";
+    edited[1] = "9";
+    other[0] += "?";
+    other[1] = "10";
+    const std::vector<TypedValue> typed = typedValues(e, other);
     const std::int64_t id = e.state().CardId;
-    compare(label, "SaveCard", reps.scan, [&] { e.setValues(shown); e.markModified(); e.SaveCard(); }, "bare",
+    int storeRound = 0;
+    compare(label, "SaveCard", reps.scan,
+            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.markModified(); e.SaveCard(); }, "bare",
             [&] { bareSave(path, e.state().ColumnNames, typed, id); }, 0.0);
     fs::remove(path);
 }
@@ -418,6 +499,7 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [label, path] : files)
             benchFile(label, path, options);
+        benchWideSave(options);
         benchLongValue(options, repsFor(2, options.quick), 10'000'000, "10 MB value");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvane_bench: %s\n", error.what());

@@ -35,9 +35,17 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset)
     return orderedCardsStatement(terms) + " LIMIT 1 OFFSET " + std::to_string(offset);
 }
 
-std::string updateValueStatement(std::string_view column)
+std::string updateCardStatement(const std::vector<std::string_view>& columns)
 {
-    return "UPDATE data SET " + quoteIdentifier(column) + "=? WHERE id=?";
+    std::string sql = "UPDATE data SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += quoteIdentifier(columns[i]);
+        sql += "=?";
+    }
+    sql += " WHERE id=?";
+    return sql;
 }
 
 std::string positionStatement(std::string_view terms)

@@ -44,6 +44,8 @@ inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETU
 inline constexpr const char* kOrderById = "id";
 inline constexpr const char* kDeleteCard = "DELETE FROM data WHERE id=?";
 inline constexpr const char* kCardExists = "SELECT 1 FROM data WHERE id=?";
+/// Prepared, never run: its result columns are the data table's.
+inline constexpr const char* kAllData = "SELECT * FROM data";
 
 /// Writes a column name read from a card file as an SQL identifier that can
 /// only ever name a column: wrapped in double quotes, inner quotes doubled.
@@ -55,8 +57,9 @@ std::string orderedCardsStatement(std::string_view terms);
 /// The one card at the 0-based `offset` in the order of `terms`.
 std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 
-/// Writes one column of one card: the value is bound first, the id second.
-std::string updateValueStatement(std::string_view column);
+/// Writes these columns of one card in one statement: the values are bound
+/// first, in this order, the id last.
+std::string updateCardStatement(const std::vector<std::string_view>& columns);
 
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);

@@ -78,6 +78,21 @@ void refuseAmbiguousColumns(const std::vector<std::string>& columns)
     }
 }
 
+// A field whose column the data table lacks would fail every fetch, and
+// after Add the edits typed meanwhile would have no card to go to; such a
+// file is refused before anything is shown, naming the column.
+void refuseMissingColumns(Connection& connection, const std::vector<std::string>& columns)
+{
+    Query data(connection, kAllData);
+    try {
+        const ResultColumns found(data.handle(), columns);
+    } catch (const StoreError& missing) {
+        if (missing.code() != StoreError::Code::MissingColumn)
+            throw;
+        throw StoreError(StoreError::Code::ColumnNotInData, missing.name());
+    }
+}
+
 // `shown` is the number a REAL cell was read as, when its text is still the
 // one shown: that number goes back, so an infinity stays one.
 void bindCell(Query& update, int position, FieldType type, std::string_view text, std::optional<double> shown)
@@ -128,6 +143,7 @@ void CardFileSession::Load()
         }
     }
     refuseAmbiguousColumns(state_.ColumnNames);
+    refuseMissingColumns(connection, state_.ColumnNames);
     showEmpty();
     state_.CardCount = countCards(connection);
     if (state_.CardCount < 1)
@@ -161,6 +177,7 @@ void CardFileSession::display(Card card)
         values_.push_back(value.text);
     shownValues_ = std::move(card.values);
     cardShown_ = true;
+    copied_ = false;
     shownCard_ = {state_.CardIndex + 1, state_.CardCount};
 }
 
@@ -194,32 +211,73 @@ void CardFileSession::ShowCardAt(std::int64_t index)
     ShowCard();
 }
 
+std::vector<std::size_t> CardFileSession::changedFields() const
+{
+    std::vector<std::size_t> fields;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        if (copied_ || i >= shownValues_.size() || values_[i] != shownValues_[i].text)
+            fields.push_back(i);
+    return fields;
+}
+
 void CardFileSession::SaveCard()
 {
     // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
     if (state_.CardCount <= 0 || !state_.CardModified)
         return;
-    if (!cardShown_) {
-        // The value column belongs to no card (its card was deleted, or the
-        // file had none): there is nothing to write the edits to.
+    const std::vector<std::size_t> fields = changedFields();
+    if (fields.empty()) {
+        // Every cell is as shown: writing would only turn what other programs
+        // stored (NULL, blobs, full-precision numbers) into the shown text.
         state_.CardModified = false;
         return;
     }
+    // The value column belongs to no card (its card was deleted while the
+    // column was being edited): the edits stay, and the user is told.
+    if (!cardShown_)
+        throw StoreError(StoreError::Code::CardGone, state_.CardId);
+
+    std::vector<std::string_view> columns;
+    columns.reserve(fields.size());
+    for (const std::size_t i : fields)
+        columns.push_back(state_.ColumnNames[i]);
+
     Connection connection(path_);
     SQLite::Transaction transaction(connection.db());
-    for (std::size_t i = 0; i < state_.ColumnNames.size(); ++i) {
-        // A value left as it was shown writes back what it was read from, so
-        // an infinity stays one and text keeps bytes that are not UTF-8.
-        const bool unchanged = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        Query update(connection, updateValueStatement(state_.ColumnNames[i]));
-        bindCell(update, 1, state_.ColumnTypes[i], values_[i], unchanged ? shownValues_[i].real : std::nullopt);
-        update.bind(2, state_.CardId);
+    {
+        // One statement for the whole card: the cost of a save does not grow
+        // with the fields left as they were, and the card changes all at once.
+        Query update(connection, updateCardStatement(columns));
+        int position = 1;
+        for (const std::size_t i : fields) {
+            // A value left as it was shown (a copied one) writes back what it
+            // was read from, so an infinity stays one and text keeps bytes
+            // that are not UTF-8.
+            const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
+            bindCell(update, position++, state_.ColumnTypes[i], values_[i],
+                     asShown ? shownValues_[i].real : std::nullopt);
+        }
+        update.bind(position, state_.CardId);
         update.run();
         refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnSave);
         refuseNoCard(connection, state_.CardId);
     }
     transaction.commit();
+    // What the column shows is now what the card holds.
+    shownValues_.resize(values_.size());
+    for (const std::size_t i : fields)
+        if (shownValues_[i].text != values_[i])
+            shownValues_[i] = ShownValue{values_[i], std::nullopt};
+    copied_ = false;
     state_.CardModified = false;
+}
+
+void CardFileSession::discardEdits()
+{
+    values_.resize(shownValues_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        values_[i] = shownValues_[i].text;
+    copied_ = false;
 }
 
 void CardFileSession::NavFirst()
@@ -310,20 +368,28 @@ std::string CardFileSession::orderTerms() const
 
 void CardFileSession::DataCardAdd()
 {
+    // The pending edits go first: when they cannot be written, no card is
+    // added and they stay on screen.
+    SaveCard();
+    // What is left was typed where no card is shown; a new card starts empty.
+    discardEdits();
     showNewCard(insertCard());
     state_.CardModified = true;
 }
 
 void CardFileSession::DataCardCopy()
 {
+    SaveCard();
     // What the copied texts were read from goes with them, so values left as
     // shown reach the copy as they are stored in the original.
     std::vector<std::string> copied = values_;
     std::vector<ShownValue> copiedShown = shownValues_;
     copiedShown.resize(copied.size());
+    discardEdits();
     showNewCard(insertCard());
     values_ = std::move(copied);
     shownValues_ = std::move(copiedShown);
+    copied_ = true;
     state_.CardModified = true;
 }
 
@@ -342,6 +408,7 @@ void CardFileSession::DataCardDelete()
             transaction.commit();
         }
         // Pending edits of the deleted card go with it.
+        discardEdits();
         cardShown_ = false;
         state_.CardCount = countCards(connection);
     }
@@ -395,6 +462,7 @@ void CardFileSession::showEmpty()
     values_.assign(state_.ColumnNames.size(), std::string());
     shownValues_.assign(state_.ColumnNames.size(), ShownValue{});
     cardShown_ = false;
+    copied_ = false;
     shownCard_ = ShownCard{};
 }
 

@@ -72,7 +72,8 @@ public:
     void markModified() noexcept { state_.CardModified = true; }
 
     /// Reads the field list, the card count and the first card. Throws on
-    /// failure; the session must then not be used.
+    /// failure, also for a field list naming a column twice, the id column,
+    /// or a column the data table lacks; the session must then not be used.
     void Load();
 
     /// Saves pending edits, clamps CardIndex and shows the card at that
@@ -82,12 +83,13 @@ public:
     /// Moves to `index` (clamped into the cards) and shows that card.
     void ShowCardAt(std::int64_t index);
 
-    /// Writes every value of the shown card in one transaction when
-    /// CardModified is set and a card exists. A value still exactly as shown
-    /// writes back the value it was read from (its bytes, an infinity); an
-    /// edited one is converted by its field's type. Every update must reach
-    /// exactly one card: none (the card was deleted elsewhere) or several
-    /// throw. On failure nothing of the card changes and CardModified stays set.
+    /// When CardModified is set and a card exists, writes the fields whose
+    /// text differs from what was shown (after Copy: every field) in one
+    /// statement, each converted by its field's type; the other fields keep
+    /// whatever the file holds. With no such field nothing is written and the
+    /// mark is cleared. The update must reach exactly one card: none (the card
+    /// was deleted elsewhere) or several throw. On failure nothing of the card
+    /// changes, and the edits and CardModified stay.
     void SaveCard();
 
     void NavFirst();
@@ -101,12 +103,15 @@ public:
     /// either way the card is shown again.
     void NavPick(std::optional<std::int64_t> number);
 
-    /// Adds an empty card and shows it, marked as edited.
+    /// Saves pending edits, then adds an empty card and shows it, marked as
+    /// edited. A failed save adds nothing.
     void DataCardAdd();
     bool CanDelete() const noexcept { return state_.CardCount > 0; }
     /// Deletes the shown card (the caller has asked the user).
     void DataCardDelete();
-    /// Adds a card holding the value column's texts and shows it, marked as edited.
+    /// Saves pending edits, then adds a card that is to hold the value
+    /// column's texts and shows it, marked as edited: the texts reach it when
+    /// it is saved. A failed save adds nothing.
     void DataCardCopy();
 
     /// Sorting needs two cards and two fields.
@@ -136,6 +141,11 @@ private:
     };
     struct Card;
 
+    /// The fields a save writes: those whose text is not the one shown, or
+    /// all of them while the column holds a copy.
+    std::vector<std::size_t> changedFields() const;
+    /// Puts the shown texts back into the value column.
+    void discardEdits();
     std::optional<Card> readCard(Connection& connection, const std::string& sql) const;
     void clampIndex() noexcept;
     void display(Card card);
@@ -150,6 +160,7 @@ private:
     std::vector<std::string> values_;
     std::vector<ShownValue> shownValues_; ///< parallel to values_ as last fetched
     bool cardShown_ = false;              ///< values_ belong to a card read from the file
+    bool copied_ = false;                 ///< values_ were copied onto a new card not yet saved
     ShownCard shownCard_;
 };
 

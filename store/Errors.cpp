@@ -61,6 +61,7 @@ const char* codeName(StoreError::Code code) noexcept
     case SaveIgnored: return "SaveIgnored";
     case ColumnNamedTwice: return "ColumnNamedTwice";
     case ColumnHoldsIds: return "ColumnHoldsIds";
+    case ColumnNotInData: return "ColumnNotInData";
     case NewCardWithoutId: return "NewCardWithoutId";
     case UnknownField: return "UnknownField";
     case MissingColumn: return "MissingColumn";

@@ -40,6 +40,10 @@ public:
         /// The field list names the id column, as name(): a save would move
         /// the card to another id.
         ColumnHoldsIds,
+        /// The field list names the column name(), which the data table
+        /// lacks: no card could be shown, and after Add what was typed would
+        /// have no card to go to.
+        ColumnNotInData,
         /// An insert that gave the new card no integer id; it was rolled back.
         NewCardWithoutId,
         /// No field of the card file has the user-facing name name().

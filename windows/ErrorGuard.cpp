@@ -46,6 +46,10 @@ public:
                 .arg(name);
         case ColumnNamedTwice:
             return tr("The field list names the column %1 twice, so the card file cannot be opened.").arg(name);
+        case ColumnNotInData:
+            return tr("The field list names the column %1, which the data table lacks, so the card file "
+                      "cannot be opened.")
+                .arg(name);
         case NewCardWithoutId:
             return tr("The card file gives a new card no id, so no card was added.");
         case UnknownField:

@@ -288,7 +288,8 @@ const ForeignFile kFiles[] = {
          RawDb(path).exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('ghost', 'G', 'TEXT')");
          return path;
      },
-     Validity::Yes, false, "Load=error: MissingColumn ghost\n", nullptr},
+     Validity::Yes, false, "Load=error: ColumnNotInData ghost\n",
+     [](const std::string& path) { loadRefusedNaming(path, StoreError::Code::ColumnNotInData, "ghost"); }},
     {"HostileColumnNames",
      [](const TempDir& d) {
          const std::string path = withTables(

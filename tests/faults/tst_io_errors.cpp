@@ -40,9 +40,11 @@ const EditorCase kEditorCases[] = {
      [](CardFileSession& e) { e.DataCardAdd(); }, nullptr},
     {"Delete", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardDelete(); }, nullptr},
     {"Copy", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardCopy(); }, nullptr},
-    // Copy first commits the new card, then saves the pending edits of the source.
+    // Copy first saves the pending edits of the source, then commits the new card.
     {"CopyWithPendingEdit", editSecondCard, [](CardFileSession& e) { e.DataCardCopy(); },
-     [](RawDb& db) { db.exec("INSERT INTO data DEFAULT VALUES"); }},
+     [](RawDb& db) {
+         db.exec("UPDATE data SET field0 = 'edited ''O\"Brien''; --', field1 = 77, field2 = 9.25 WHERE id = 2");
+     }},
 };
 
 class IoErrorSweep : public ::testing::TestWithParam<std::tuple<EditorCase, FaultMode>> {
@@ -106,7 +108,10 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
 
         // What the user typed is never lost.
         EXPECT_EQ(editor.values(), before.values());
-        EXPECT_EQ(editor.state().CardModified, before.state().CardModified);
+        // The mark goes only once the edits are in the file.
+        if (state == oldState || !before.state().CardModified) {
+            EXPECT_EQ(editor.state().CardModified, before.state().CardModified);
+        }
         if (state == oldState) {
             EXPECT_EQ(editor.state().CardCount, before.state().CardCount);
             EXPECT_EQ(editor.state().CardId, before.state().CardId);

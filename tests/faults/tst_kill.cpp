@@ -55,9 +55,9 @@ int watchRowChanges(sqlite3* db, const char**, const sqlite3_api_routines*)
 }
 
 // Saves big cards forever. Once `stopAfter` saves have committed it stops at
-// the second row change after them, inside a write transaction, where a save
-// has written its first field: 200 KB, more than the page cache holds, so
-// pages reach the file itself before the commit.
+// the first row change after them, inside a write transaction, where a save
+// has written its card: 200 KB, more than the page cache holds, so pages
+// reach the file itself before the commit.
 [[noreturn]] void saveForever(const std::string& path, long firstTag, int progress, int stopAfter)
 {
     progressPipe = progress;
@@ -75,7 +75,7 @@ int watchRowChanges(sqlite3* db, const char**, const sqlite3_api_routines*)
         if (::write(progress, &kSaved, 1) != 1)
             ::_exit(2);
         if (++saves == stopAfter)
-            changesToPass = 2;
+            changesToPass = 1;
     }
 }
 

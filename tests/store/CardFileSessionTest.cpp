@@ -128,21 +128,27 @@ TEST_F(EditorTest, DuplicateFieldNamesGetARowEach)
     EXPECT_EQ(editor.values(), (Strings{"a", "1"}));
 }
 
-TEST_F(EditorTest, AColumnMissingFromDataFailsOnlyOnceThereIsACard)
+// Without a card the missing column would show only after Add, when the
+// fetch of the new card fails and what was typed has no card to go to.
+TEST_F(EditorTest, AColumnMissingFromDataIsRefusedWithOrWithoutCards)
 {
     exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
          "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
          "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0','A','TEXT'),('field5','B','TEXT'); "
          "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)");
-    EXPECT_NO_THROW(open());
-
-    exec("INSERT INTO data (field0) VALUES ('a')");
-    try {
-        open();
-        FAIL() << "loading succeeded";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("field5"), std::string::npos) << e.what();
+    for (const bool withCard : {false, true}) {
+        SCOPED_TRACE(withCard ? "one card" : "no cards");
+        if (withCard)
+            exec("INSERT INTO data (field0) VALUES ('a')");
+        try {
+            open();
+            FAIL() << "loading succeeded";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), StoreError::Code::ColumnNotInData);
+            EXPECT_EQ(e.name(), "field5");
+        }
     }
+    EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM data").at(0), "1");
 }
 
 TEST_F(EditorTest, LoadFailsOnAFileWithoutTheTables)
@@ -306,14 +312,15 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
     }
 }
 
-TEST_F(ThreeFields, LeavingAnUntouchedCardRewritesNulls)
+TEST_F(ThreeFields, LeavingAnUntouchedCardKeepsNulls)
 {
     exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), ('b', 2, 2.0)");
     CardFileSession editor = open();
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
     editor.markModified(); // entering and leaving the grid
     editor.NavNext();
-    EXPECT_EQ(RawDb(path).quotedCard(1), "'', 0, 0.0");
+    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_EQ(RawDb(path).quotedCard(1), "NULL, NULL, NULL");
     EXPECT_EQ(RawDb(path).quotedCard(2), "'b', 2, 2.0");
 }
 
@@ -1008,5 +1015,236 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
     }
 }
 
+
+// ---------------------------------------------------------------- what a save writes
+
+// Values other programs store, each in a field of each type, once in a column
+// declared with the field's type and once in a column declared with none.
+// Leaving the card, whichever way, after a click into the grid and an edit of
+// another field, must keep each of them: its type and its bytes.
+class ForeignValues : public EditorTest {
+protected:
+    static constexpr const char* kKinds[] = {
+        "NULL",
+        "x'00FF41'",                   // a blob
+        "x'01'",
+        "'12abc'",                     // text in a number field
+        "'n/a'",
+        "1.5",                         // shown as 1 in an INTEGER field
+        "0.30000000000000004",         // shown as 0.3
+        "12",                          // a number in a text field
+        "'a' || char(0) || 'b'",       // a NUL byte inside a text
+        "CAST(x'41FF42' AS TEXT)",     // no UTF-8
+        "9e999",
+        "-9e999",
+        "9223372036854775807",
+    };
+    static constexpr const char* kTypes[] = {"TEXT", "INTEGER", "REAL"};
+
+    std::vector<std::string> columns; // every column but Note's
+
+    void SetUp() override
+    {
+        std::string fields = "('note','Note','TEXT')";
+        std::string table = "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT";
+        std::string names = "note";
+        std::string odd = "'odd'";
+        for (const bool declared : {true, false})
+            for (const char* type : kTypes)
+                for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+                    const std::string column = std::string(declared ? "d" : "u") + type[0] + std::to_string(k);
+                    columns.push_back(column);
+                    fields += ",('" + column + "','" + column + "','" + type + "')";
+                    table += ", " + column + (declared ? std::string(" ") + type : "");
+                    names += ", " + column;
+                    odd += std::string(", ") + kKinds[k];
+                }
+        exec("CREATE TABLE layout (id INTEGER PRIMARY KEY); "
+             "CREATE TABLE fields (id INTEGER PRIMARY KEY, name TEXT, fieldname TEXT, fieldtype TEXT); "
+             "INSERT INTO fields (name, fieldname, fieldtype) VALUES " + fields + "; " + table + "); "
+             "INSERT INTO data (note) VALUES ('first'); "
+             "INSERT INTO data (" + names + ") VALUES (" + odd + "); "
+             "INSERT INTO data (note) VALUES ('last')");
+    }
+
+    /// typeof, quote and hex of each value of card 2: its type and its bytes.
+    Strings oddCard(const std::string& file)
+    {
+        Strings values;
+        RawDb db(file);
+        for (const std::string& column : columns)
+            values.push_back(column + " " +
+                             db.value("SELECT typeof(" + column + ") || ' ' || quote(" + column + ") || ' ' || hex(" +
+                                      column + ") FROM data WHERE id = 2"));
+        return values;
+    }
+};
+
+TEST_F(ForeignValues, LeavingACardKeepsEveryValueNobodyEdited)
+{
+    using Leave = void (*)(CardFileSession&);
+    const struct {
+        const char* way;
+        Leave leave;
+    } cases[] = {
+        {"Next", [](CardFileSession& e) { e.NavNext(); }},
+        {"Prev", [](CardFileSession& e) { e.NavPrev(); }},
+        {"First", [](CardFileSession& e) { e.NavFirst(); }},
+        {"Last", [](CardFileSession& e) { e.NavLast(); }},
+        {"Pick", [](CardFileSession& e) { e.NavPick(3); }},
+        {"Pick, cancelled", [](CardFileSession& e) { e.NavPick(std::nullopt); }},
+        {"Sort", [](CardFileSession& e) { e.Sort({{"Note", SortDirection::Decreasing}}); }},
+        {"Unsort", // the card is left, sorted first, clicked again and left by Unsort
+         [](CardFileSession& e) {
+             e.Sort({{"Note", SortDirection::Decreasing}});
+             e.NavFirst();
+             e.markModified();
+             e.Unsort();
+         }},
+        {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }},
+        {"Add", [](CardFileSession& e) { e.DataCardAdd(); }},
+        {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }},
+        {"Delete of another card", // left for the last card, which is deleted; shown, clicked and left again
+         [](CardFileSession& e) {
+             e.NavNext();
+             e.DataCardDelete();
+             ASSERT_EQ(e.state().CardId, 2);
+             e.markModified();
+             e.NavFirst();
+         }},
+    };
+    const Strings before = oddCard(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
+        editor.NavNext();
+        ASSERT_EQ(editor.state().CardId, 2);
+        editor.markModified(); // a click into the grid
+        edit(editor, 0, "seen");
+
+        c.leave(editor);
+
+        EXPECT_EQ(oddCard(file), before);
+        EXPECT_EQ(RawDb(file).value("SELECT note FROM data WHERE id = 2"), "seen");
+        EXPECT_EQ(RawDb(file).integrityCheck(), "ok");
+    }
+}
+
+TEST_F(ForeignValues, ACardOnlyClickedWritesNothing)
+{
+    const std::string before = readBytes(path);
+    CardFileSession editor = open();
+    for (int round = 0; round < 3; ++round) {
+        for (std::int64_t position : {1, 0, 2, 1}) {
+            editor.ShowCardAt(position);
+            editor.markModified();
+        }
+        editor.SaveCard();
+        EXPECT_FALSE(editor.state().CardModified);
+    }
+    EXPECT_TRUE(readBytes(path) == before) << "the file was written";
+}
+
+class NameCountAmount : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        makeCardFile({{"Name", FieldType::Text}, {"Count", FieldType::Integer}, {"Amount", FieldType::Real}});
+        exec("INSERT INTO data (field0, field1, field2) VALUES ('Ann', 1, 1.5), ('Bob', 2, 2.5)");
+    }
+};
+
+// Another program changes the shown card between its fetch and its save.
+TEST_F(NameCountAmount, AnotherProgramsChangesToFieldsNobodyEditedStay)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::string>> edits; // field, text typed here
+        const char* elsewhere;
+        const char* stored;
+    } cases[] = {
+        {"Amount typed, Name and Count changed elsewhere", {{2, "9.75"}},
+         "UPDATE data SET field0 = 'Ann Other', field1 = 41 WHERE id = 1", "'Ann Other', 41, 9.75"},
+        {"the same field changed on both sides: the edit wins", {{1, "7"}},
+         "UPDATE data SET field1 = 41, field2 = 4.5 WHERE id = 1", "'Ann', 7, 4.5"},
+        {"a click without typing", {}, "UPDATE data SET field0 = NULL, field2 = 'x' WHERE id = 1",
+         "NULL, 1, 'x'"},
+        {"an edit typed back to what was shown", {{0, "Annie"}, {0, "Ann"}},
+         "UPDATE data SET field0 = 'Ann Other' WHERE id = 1", "'Ann Other', 1, 1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
+        RawDb(file).exec(c.elsewhere);
+        editor.markModified();
+        for (const auto& [field, text] : c.edits)
+            edit(editor, field, text);
+
+        editor.NavNext();
+
+        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_EQ(RawDb(file).quotedCard(1), c.stored);
+        EXPECT_EQ(RawDb(file).quotedCard(2), "'Bob', 2, 2.5");
+    }
+}
+
+// The fields of a card are written by one statement, so a save costs the
+// same whatever number of fields stayed as they were.
+TEST_F(NameCountAmount, ASaveIsOneUpdate)
+{
+    exec("CREATE TABLE updates (n INTEGER); "
+         "CREATE TRIGGER counted AFTER UPDATE ON data BEGIN INSERT INTO updates VALUES (1); END");
+    CardFileSession editor = open();
+    editor.setValues({"Zoe", "3", "3.5"});
+    editor.markModified();
+    editor.NavNext();
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'Zoe', 3, 3.5");
+    EXPECT_EQ(RawDb(path).value("SELECT count(*) FROM updates"), "1");
+}
+
+// Add and Copy save the pending edits first; when that fails, no card is
+// added, and the edits stay on the card still shown.
+TEST_F(NameCountAmount, AFailedSaveAddsNoCard)
+{
+    const struct {
+        const char* command;
+        void (*run)(CardFileSession&);
+    } cases[] = {
+        {"Add", [](CardFileSession& e) { e.DataCardAdd(); }},
+        {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        const Strings before = RawDb(file).allCards();
+        CardFileSession editor = open(file);
+        editor.NavNext();
+        const Strings edited = {"Bobby", "9223372036854775808", "2.5"}; // no 64-bit integer
+        editor.setValues(edited);
+        editor.markModified();
+
+        const auto refused = thrownStoreError([&] { c.run(editor); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), StoreError::Code::IntegerOverflow);
+        EXPECT_EQ(RawDb(file).allCards(), before);
+        EXPECT_EQ(editor.state().CardCount, 2);
+        EXPECT_EQ(editor.state().CardId, 2);
+        EXPECT_EQ(status(editor), "Card 2 of 2");
+        EXPECT_EQ(editor.values(), edited);
+        EXPECT_TRUE(editor.state().CardModified);
+
+        // Mended, the command goes through: one card more, the edit saved.
+        edit(editor, 1, "22");
+        c.run(editor);
+        EXPECT_EQ(RawDb(file).cardIds().size(), 3u);
+        EXPECT_EQ(RawDb(file).quotedCard(2), "'Bobby', 22, 2.5");
+        EXPECT_EQ(status(editor), "Card 3 of 3");
+    }
+}
 } // namespace
 } // namespace orvane::test

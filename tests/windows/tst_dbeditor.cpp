@@ -227,6 +227,10 @@ private slots:
     void editsOfACardDeletedElsewhereAreKept();
     void sortKeysAreTheStoredNames_data();
     void sortKeysAreTheStoredNames();
+    void editsReachTheCardTheyWereMadeOn_data();
+    void editsReachTheCardTheyWereMadeOn();
+    void clicksWithoutTypingWriteNothing_data();
+    void clicksWithoutTypingWriteNothing();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void positionIsSpokenOncePerChange();
@@ -1204,6 +1208,108 @@ void TestEditor::sortKeysAreTheStoredNames()
     QCOMPARE(editor->session().state().SortOrder, std::string("\"field0\" ASC, id ASC"));
     QCOMPARE(values(*editor), QStringList({"1", "2"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+void TestEditor::editsReachTheCardTheyWereMadeOn_data()
+{
+    QTest::addColumn<QStringList>("reach"); // controls pressed before typing
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("statusLine");
+
+    QTest::newRow("second card, Next") << QStringList{"CardBtnNext"} << "CardBtnNext" << 2 << "Card 3 of 5";
+    QTest::newRow("last card, First") << QStringList{"CardBtnLast"} << "CardBtnFirst" << 5 << "Card 1 of 5";
+    QTest::newRow("fourth card, Prev") << QStringList{"CardBtnLast", "CardBtnPrev"} << "CardBtnPrev" << 4
+                                       << "Card 3 of 5";
+    QTest::newRow("third card, Copy") << QStringList{"CardBtnNext", "CardBtnNext"} << "CardBtnCopy" << 3
+                                      << "Card 6 of 6";
+    QTest::newRow("second card, File > Close") << QStringList{"CardBtnNext"} << "MenuFileClose" << 2
+                                               << "Card 2 of 5";
+}
+
+// Typed on a card reached by moving, the edit reaches that card and no other.
+void TestEditor::editsReachTheCardTheyWereMadeOn()
+{
+    QFETCH(QStringList, reach);
+    QFETCH(QString, leave);
+    QFETCH(int, id);
+    QFETCH(QString, statusLine);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = people(dir, 5);
+    auto editor = open(path, prompts);
+    for (const QString& control : reach)
+        QVERIFY(press(*editor, qPrintable(control)));
+    const QString name = values(*editor).value(0);
+    QVERIFY(typeInto(*editor, 2, QStringLiteral("Lyon")));
+    QVERIFY(press(*editor, qPrintable(leave)));
+
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(status(*editor), statusLine);
+    RawDb db(path.toStdString());
+    const std::string card = "SELECT quote(field0) || ' ' || quote(field1) || ' ' || quote(field2) FROM data WHERE id = ";
+    QCOMPARE(QString::fromStdString(db.value(card + std::to_string(id))),
+             QStringLiteral("'%1' %2 'Lyon'").arg(name).arg(kPeople[id - 1][1]));
+    QCOMPARE(db.value("SELECT count(*) FROM data WHERE field2 = 'Lyon'"), std::string("1"));
+    for (int other = 1; other <= 5; ++other)
+        if (other != id)
+            QCOMPARE(db.value(card + std::to_string(other)),
+                     std::string(kPeople[other - 1][0]) + " " + kPeople[other - 1][1] + " " + kPeople[other - 1][2]);
+}
+
+void TestEditor::clicksWithoutTypingWriteNothing_data()
+{
+    QTest::addColumn<int>("card"); // 1-based position of the card clicked
+    QTest::newRow("first card") << 1;
+    QTest::newRow("second card") << 2;
+}
+
+// Clicking into every value cell, double-clicking one and leaving the card
+// writes nothing: values other programs stored keep their type and bytes,
+// also where the grid shows them otherwise.
+void TestEditor::clicksWithoutTypingWriteNothing()
+{
+    QFETCH(int, card);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = scripted(
+        dir, "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+             "('field1', 'Count', 'INTEGER'), ('field2', 'Amount', 'REAL'), ('field3', 'Code', 'INTEGER'), "
+             "('field4', 'Blob', 'TEXT');"
+             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 INTEGER, field2 REAL, "
+             "field3 INTEGER, field4 TEXT);"
+             "INSERT INTO data (field0, field1, field2, field3, field4) VALUES "
+             "(NULL, 1.5, 0.30000000000000004, '12abc', x'00FF41'), "
+             "(NULL, 2.5, 0.7999999999999999, '7xyz', x'00FE42');");
+    const std::string stored = "SELECT group_concat(typeof(field0) || ' ' || quote(field0) || ' ' || typeof(field1) "
+                               "|| ' ' || quote(field1) || ' ' || typeof(field2) || ' ' || quote(field2) || ' ' || "
+                               "typeof(field3) || ' ' || quote(field3) || ' ' || typeof(field4) || ' ' || "
+                               "quote(field4), ' / ') FROM data";
+    const std::string before = RawDb(path.toStdString()).value(stored);
+    const std::string bytes = readBytes(path.toStdString());
+    auto editor = open(path, prompts);
+    if (card == 2)
+        click(*editor, "CardBtnNext");
+    // Shown otherwise than stored: NULL, 1.5, 0.30000000000000004, '12abc' on the first card.
+    QCOMPARE(values(*editor).mid(0, 4),
+             card == 1 ? QStringList({"", "1", "0.3", "12"}) : QStringList({"", "2", "0.8", "7"}));
+
+    QTableView* grid = valueGrid(*editor);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cellAt(*editor, row, 1)).center());
+    // The blob's cell opened and confirmed: its text comes back as shown.
+    QLineEdit* cell = openCell(*editor, 4);
+    QVERIFY(cell);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QVERIFY(editor->session().state().CardModified);
+    click(*editor, card == 2 ? "CardBtnPrev" : "CardBtnNext");
+    QVERIFY(trigger(*editor, "MenuFileClose"));
+
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(RawDb(path.toStdString()).value(stored), before);
+    QVERIFY(readBytes(path.toStdString()) == bytes);
 }
 
 void TestEditor::enterPressesTheFocusedButton_data()

@@ -93,6 +93,8 @@ void TestErrorBox::wordsEachStoreError_data()
         "The field list names the column FIELD0 twice, so the card file cannot be opened.");
     row(StoreError(ColumnHoldsIds, std::string("Id")),
         "The field list names the column Id, which holds the card ids, so the card file cannot be opened.");
+    row(StoreError(ColumnNotInData, std::string("field5")),
+        "The field list names the column field5, which the data table lacks, so the card file cannot be opened.");
     row(StoreError(NewCardWithoutId), "The card file gives a new card no id, so no card was added.");
     row(StoreError(UnknownField, std::string("Preis inkl. €")), "No field is named Preis inkl. €");
     row(StoreError(MissingColumn, std::string("ghost")), "no such column: ghost");
