@@ -5,8 +5,14 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // A reader that goes away (a pipe to head, a closed terminal) fails a
+    // write with EPIPE instead of ending the program with edits pending. The
+    // export guards its own writes as well; this covers Qt's and the C library's.
+    std::signal(SIGPIPE, SIG_IGN);
     orvane::tuneAllocator();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));

@@ -223,8 +223,26 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     const double limit = cards >= 1'000'000 ? 0.85 : 0.0;
 
     // In this process, next to a plain loop over the same query.
-    compare(label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
-            [&] { bareExport(source, query, out); }, 0.0);
+    if (cards < 1'000'000 || e.IsSorted()) {
+        compare(label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
+                [&] { bareExport(source, query, out); }, 0.0);
+    } else {
+        // Also as the editor runs it, telling its progress dialog: that may
+        // cost at most a tenth on the ratio of 0.608 (CPU) before the export
+        // had progress.
+        double told = 0, exports = 0;
+        const orvane::ExportProgress progress = [&told](std::int64_t, std::int64_t) { return ++told > 0; };
+        const auto withProgress = [&] {
+            ++exports;
+            e.ExportCards(out, progress);
+        };
+        const std::vector<Samples> s = contest({inProcess([&] { e.ExportCards(out); }, reps.exporting),
+                                                inProcess(withProgress, reps.exporting),
+                                                inProcess([&] { bareExport(source, query, out); }, reps.exporting)});
+        g_table.addTimes(label, "Export " + orderName, s[0], "C++ loop", s[2], 0.0);
+        g_table.addTimes(label, "Export " + orderName + ", with progress", s[1], "C++ loop", s[2], 0.608 * 1.10,
+                         "told " + formatNumber(told / exports) + " times per export");
+    }
 
     // As a process of its own next to the shell: time and peak memory.
     Samples store, shell;

@@ -215,6 +215,17 @@
     </message>
 </context>
 <context>
+    <name>ExportProgressDialog</name>
+    <message>
+        <source>Data Export</source>
+        <translation>Datenexport</translation>
+    </message>
+    <message>
+        <source>%1 of %2 cards written</source>
+        <translation>%1 von %2 Karten geschrieben</translation>
+    </message>
+</context>
+<context>
     <name>Failure</name>
     <message>
         <source>Floating point overflow</source>
@@ -747,6 +758,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>%1, %2</source>
         <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Data export cancelled. %1 of %2 cards were written.</source>
+        <translation>Der Datenexport wurde abgebrochen. %1 von %2 Karten wurden geschrieben.</translation>
     </message>
 </context>
 <context>
