@@ -35,7 +35,7 @@ void Table::add(Row row)
 }
 
 void Table::addTimes(const std::string& file, const std::string& command, const Samples& store,
-                     const std::string& against, const Samples& other, double limit)
+                     const std::string& against, const Samples& other, double limit, std::string note)
 {
     Row row;
     row.file = file;
@@ -46,11 +46,13 @@ void Table::addTimes(const std::string& file, const std::string& command, const 
     row.other = median(other.wall);
     row.cpuRatio = ratioOf(median(store.cpu), median(other.cpu));
     row.limit = limit;
-    // Against the bare statements in this process the question is the
-    // store's own cost, which CPU time shows without the waits that other
-    // work on the machine adds to either side. Against the shell, waiting
-    // for its temporary files is part of its cost, so wall time decides.
-    row.judgeOnCpu = against == "bare";
+    // Against the bare statements or the plain loop in this process the
+    // question is the store's own cost, which CPU time shows without the
+    // waits that other work on the machine adds to either side. Against the
+    // shell, waiting for its temporary files is part of its cost, so wall
+    // time decides.
+    row.judgeOnCpu = against == "bare" || against == "C++ loop";
+    row.note = std::move(note);
     add(std::move(row));
 }
 

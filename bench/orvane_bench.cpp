@@ -9,6 +9,7 @@
 
 #include "bench/BareStatements.h"
 #include "bench/Processes.h"
+#include "bench/StatementLog.h"
 #include "bench/Table.h"
 #include "bench/Timing.h"
 #include "store/Allocator.h"
@@ -66,6 +67,7 @@ Reps repsFor(std::int64_t cards, bool quick)
 void compare(const std::string& file, const std::string& command, int reps, const std::function<void()>& store,
              const std::string& against, const std::function<void()>& other, double limit)
 {
+    requireSameStatements(file + " " + command, store, other);
     const std::vector<Samples> s = contest({inProcess(store, reps), inProcess(other, reps)});
     g_table.addTimes(file, command, s[0], against, s[1], limit);
 }
@@ -122,6 +124,11 @@ void benchShowCard(const std::string& label, const std::string& source, std::int
     const std::string order = sorted ? e.state().SortOrder : orvane::kOrderById;
     for (const Position& p : positions) {
         const std::string command = "ShowCard " + p.name + orderName;
+        // Only the offset differs between positions, and deep sorted fetches
+        // on SQLite's defaults take seconds: the first position stands for all.
+        if (p.offset == 0)
+            requireSameStatements(label + " " + command, [&] { e.ShowCardAt(p.offset); },
+                                  [&] { bareShow(source, order, p.offset); });
         std::vector<Side> sides = {inProcess([&] { e.ShowCardAt(p.offset); }, 0),
                                    inProcess([&] { bareShow(source, order, p.offset); }, 0)};
         if (!sorted) {
@@ -172,6 +179,16 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
     // with the fetch of the last card, as the command does.
     Samples add, addBare, copyCard, copyBare, del, delBare;
+    // Each side starts from the same file, so even the offsets match.
+    std::int64_t newId = 0;
+    const auto added = statementsOf([&] { e.DataCardAdd(); });
+    const auto deleted = statementsOf([&] { e.DataCardDelete(); });
+    compareStatements(label + " Add", added, statementsOf([&] { newId = bareAdd(copy); }));
+    compareStatements(label + " Delete", deleted, statementsOf([&] { bareDelete(copy, newId); }));
+    const auto copied = statementsOf([&] { e.DataCardCopy(); });
+    e.DataCardDelete();
+    compareStatements(label + " Copy", copied, statementsOf([&] { newId = bareAdd(copy); }));
+    bareDelete(copy, newId);
     for (int i = 0; i <= reps.changes; ++i) {
         const bool counted = i > 0; // the first round warms up
         Sample t;
@@ -179,7 +196,6 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
         if (counted) add.add(t);
         t = timed([&] { e.DataCardDelete(); });
         if (counted) del.add(t);
-        std::int64_t newId = 0;
         t = timed([&] { newId = bareAdd(copy); });
         if (counted) addBare.add(t);
         t = timed([&] { bareDelete(copy, newId); });
@@ -207,8 +223,26 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     const double limit = cards >= 1'000'000 ? 0.85 : 0.0;
 
     // In this process, next to a plain loop over the same query.
-    compare(label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
-            [&] { bareExport(source, query, out); }, 0.0);
+    if (cards < 1'000'000 || e.IsSorted()) {
+        compare(label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
+                [&] { bareExport(source, query, out); }, 0.0);
+    } else {
+        // Also as the editor runs it, telling its progress dialog: that may
+        // cost at most a tenth on the ratio of 0.608 (CPU) before the export
+        // had progress.
+        double told = 0, exports = 0;
+        const orvane::ExportProgress progress = [&told](std::int64_t, std::int64_t) { return ++told > 0; };
+        const auto withProgress = [&] {
+            ++exports;
+            e.ExportCards(out, progress);
+        };
+        const std::vector<Samples> s = contest({inProcess([&] { e.ExportCards(out); }, reps.exporting),
+                                                inProcess(withProgress, reps.exporting),
+                                                inProcess([&] { bareExport(source, query, out); }, reps.exporting)});
+        g_table.addTimes(label, "Export " + orderName, s[0], "C++ loop", s[2], 0.0);
+        g_table.addTimes(label, "Export " + orderName + ", with progress", s[1], "C++ loop", s[2], 0.608 * 1.10,
+                         "told " + formatNumber(told / exports) + " times per export");
+    }
 
     // As a process of its own next to the shell: time and peak memory.
     Samples store, shell;

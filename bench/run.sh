@@ -54,7 +54,9 @@ table=$build/bench-table.md
     echo '```'
     QT_QPA_PLATFORM=offscreen "${nice[@]}" "$build/bench/orvane_startup" --runs 15 2>/dev/null
     echo
-    xvfb-run -a "${nice[@]}" "$build/bench/orvane_startup" --runs 15 2>/dev/null
+    # Other programs on the machine start X servers too; searching from a
+    # random number rather than :99 keeps two searches from racing for one.
+    xvfb-run -a -n $((100 + RANDOM % 400)) "${nice[@]}" "$build/bench/orvane_startup" --runs 15 2>/dev/null
     echo '```'
   else
     echo "Start-up not measured: orvane_startup did not build."

@@ -451,9 +451,9 @@ std::string CardFileSession::OrderedQuery() const
     return orderedCardsStatement(orderTerms());
 }
 
-ExportOutcome CardFileSession::ExportCards(const std::string& target) const
+ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress) const
 {
-    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target);
+    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount);
 }
 
 void CardFileSession::showEmpty()

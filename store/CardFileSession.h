@@ -123,9 +123,11 @@ public:
     void Sort(const std::vector<SortCriterion>& criteria);
     void Unsort();
 
-    /// Writes every card in the current order as tab-separated lines. Does
-    /// not save pending edits. Throws on a database or write failure.
-    ExportOutcome ExportCards(const std::string& target) const;
+    /// Writes every card in the current order as tab-separated lines
+    /// (exportRows), telling `progress` how many of CardCount cards are
+    /// written. Does not save pending edits. Throws on a database or write
+    /// failure.
+    ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {}) const;
 
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;

@@ -1,6 +1,7 @@
 #include "windows/ErrorGuard.h"
 
 #include "store/Errors.h"
+#include "windows/EngineText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ public:
     {
         if (const auto* e = dynamic_cast<const StoreError*>(&failure))
             return text(*e);
-        return QString::fromUtf8(failure.what());
+        return engineText(failure.what());
     }
 
     // No default: a code added to the store without words here is a
@@ -62,7 +63,7 @@ public:
             return tr("The new card with id %1 could not be shown.").arg(e.id());
         case ExportWrite:
             return tr("Unable to write %1: %2")
-                .arg(QString::fromLocal8Bit(e.name()), QString::fromLocal8Bit(e.systemError().message()));
+                .arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
         }
         // A value outside the enumeration: the developers' words beat none.
         return QString::fromUtf8(e.what());

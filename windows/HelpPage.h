@@ -4,8 +4,9 @@
 
 namespace orvane {
 
-/// "help.html" in the folder of the running executable (not the working
-/// directory), as a properly encoded file URL.
+/// The help page in the folder of the running executable (not the working
+/// directory), as a properly encoded file URL: the page in the user's
+/// language where there is one (help.de.html), else help.html.
 QUrl helpPageUrl();
 
 /// Asks the desktop to show the help page; whether a browser came up is not

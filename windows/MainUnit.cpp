@@ -31,12 +31,12 @@ QIcon applicationIcon()
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {}
 
-void PictureLabel::setPicture(const QString& fileName)
+void PictureLabel::setPicture(const QIcon& picture)
 {
-    picture_ = QIcon(fileName);
+    picture_ = picture;
     // The plain pixmap still gives the label its size and tells screen
     // readers that it shows a picture.
-    setPixmap(QPixmap(fileName));
+    setPixmap(picture.pixmap(size()));
 }
 
 void PictureLabel::paintEvent(QPaintEvent* event)
@@ -165,6 +165,8 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
     Q_UNUSED(accessibleAsWindow);
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
+    // The start window's filing cabinet is the application icon.
+    ui->AppImage->setPicture(applicationIcon());
     // A fixed dialog frame: nothing to maximise, only to minimise and close.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

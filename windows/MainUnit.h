@@ -44,17 +44,17 @@ private:
     bool pressed_ = false;
 };
 
-/// A label showing a picture from the resources. It paints from a QIcon so
-/// that on a scaled screen Qt draws "name@2x.png" where it lies beside
-/// "name.png", and it chooses again whenever the window moves to a screen
-/// of another scale.
+/// A label showing a picture drawn at several sizes. It paints from a QIcon
+/// so that on a scaled screen Qt draws the size that fills the label's
+/// pixels, and it chooses again whenever the window moves to a screen of
+/// another scale.
 class PictureLabel : public QLabel {
     Q_OBJECT
 
 public:
     explicit PictureLabel(QWidget* parent = nullptr);
 
-    void setPicture(const QString& fileName);
+    void setPicture(const QIcon& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

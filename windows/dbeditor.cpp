@@ -6,6 +6,7 @@
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
+#include "windows/ExportProgressDialog.h"
 #include "windows/HelpPage.h"
 #include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
@@ -388,14 +389,20 @@ void TDBeditor::MenuDataExportFn()
             return;
         }
         lastExportName_ = target;
-        ExportOutcome outcome = ExportOutcome::CannotOpen;
-        const bool completed = run(
-            [this, &outcome, &target] { outcome = session_.ExportCards(QFile::encodeName(target).toStdString()); });
+        ExportResult result;
+        const bool completed = run([this, &result, &target] {
+            ExportProgressDialog progress(this, session_.state().CardCount);
+            result = session_.ExportCards(QFile::encodeName(target).toStdString(), progress.listener());
+        });
         if (!completed)
             return;
-        switch (outcome) {
+        switch (result.outcome) {
         case ExportOutcome::Written:
             inform(tr("Data Export"), tr("Database export is complete."));
+            break;
+        case ExportOutcome::Cancelled:
+            inform(tr("Data Export"),
+                   tr("Data export cancelled. %1 of %2 cards were written.").arg(result.written).arg(result.total));
             break;
         case ExportOutcome::CannotOpen:
             inform(tr("Data Export"), tr("Unable to open file for export."));

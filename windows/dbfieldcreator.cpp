@@ -31,6 +31,19 @@ QString trimControlAndBlanks(const QString& text)
 
 QString typeText(FieldType type)
 {
+    // The card file stores the type by its own name whatever the language;
+    // only the words shown for it are translated.
+    switch (type) {
+    case FieldType::Text:
+        //: A field type: any text.
+        return TFieldCreator::tr("TEXT");
+    case FieldType::Integer:
+        //: A field type: a whole number.
+        return TFieldCreator::tr("INTEGER");
+    case FieldType::Real:
+        //: A field type: a number that may have decimals.
+        return TFieldCreator::tr("REAL");
+    }
     return QString::fromLatin1(fieldTypeText(type));
 }
 

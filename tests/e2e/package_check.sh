@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb from a build tree, checks it with lintian, installs it,
-# starts the installed program under Xvfb, clicks its Help link with a
-# stand-in browser, then removes the package and checks that nothing it
-# installed is left.
+# starts the installed program under Xvfb, in English and in German, clicks
+# its Help link with a stand-in browser each time, then removes the package
+# and checks that nothing it installed is left.
 #
 # Usage: package_check.sh BUILD_DIR
 # Needs root (it installs a system package). Exits 77 when a tool is missing.
@@ -53,11 +53,14 @@ cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/pkg" >"$work/cpac
     || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/pkg/orvane_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n \
+    || fail "Depends lacks Qt's translations: $(dpkg-deb -f "$deb" Depends)"
 
 echo "== lintian"
 # Errors and warnings fail the check; no tag is overridden. What lintian
 # still reports, shown below, is informational only:
 #   package-contains-documentation-outside-usr-share-doc usr/lib/orvane/help.html
+#   (and help.de.html)
 #     The program opens the help page that lies next to its executable, and
 #     it must not depend on /usr/share/doc, which systems may leave out.
 #   spelling-error-in-binary reseted
@@ -81,6 +84,10 @@ exe=$(readlink -f /usr/bin/orvane)
 app_dir=$(dirname "$exe")
 [[ $app_dir == /usr/lib/* ]] || fail "the executable is in $app_dir, not under /usr/lib"
 [[ -f $app_dir/help.html ]] || fail "help.html is not next to the executable in $app_dir"
+[[ -f $app_dir/help.de.html ]] || fail "help.de.html is not next to the executable in $app_dir"
+grep -q '<html lang="de">' "$app_dir/help.de.html" || fail "help.de.html is not the German page"
+# Qt's own German texts, where the program's Qt looks for them.
+[[ -f /usr/share/qt6/translations/qtbase_de.qm ]] || fail "Qt's German translation is not installed"
 for f in /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/$id.svg; do
     [[ -f $f ]] || fail "$f is missing"
@@ -96,6 +103,7 @@ changelog_version=$(zcat $doc/changelog.gz | dpkg-parsechangelog -l- -S Version)
 [[ $changelog_version == "$(dpkg-deb -f "$deb" Version)" ]] \
     || fail "the changelog's latest version $changelog_version is not the package's"
 [[ -f /usr/share/man/man1/orvane.1.gz ]] || fail "the manual page is missing"
+[[ -f /usr/share/man/de/man1/orvane.1.gz ]] || fail "the German manual page is missing"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
 
@@ -115,22 +123,32 @@ display_ready() { grep -q '^[0-9][0-9]*$' "$work/display"; }
 wait_for 30 display_ready || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$work/display")
 
-# Started from another folder, through the link, with only the stand-in browser findable.
-(cd "$work" && exec env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
-    PATH="$work/bin:/usr/bin:/bin" BROWSER="$work/bin/xdg-open" QT_QPA_PLATFORM=xcb \
-    /usr/bin/orvane) >"$work/app.log" 2>&1 &
-app_pid=$!
-
-find_window() { window=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n1) && [[ -n $window ]]; }
-wait_for 30 find_window || { cat "$work/app.log"; fail "the window 'Orvane' did not appear"; }
-# The Help label sits at left 212, top 333, 27 x 18 in the client area: click its middle.
-xdotool mousemove --window "$window" 225 342 click 1
-wait_for 30 test -f "$work/url" || { cat "$work/app.log"; fail "Help did not open a URL"; }
-url=$(cat "$work/url")
-[[ $url == "file://$app_dir/help.html" ]] || fail "Help opened '$url', expected file://$app_dir/help.html"
-[[ -f ${url#file://} ]] || fail "the help page $url does not exist"
-echo "Help opened $url"
-kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+# click_help PAGE ENV...: starts the installed program from another folder,
+# through the link, with only the stand-in browser findable and the given
+# language settings, clicks its Help link and expects PAGE to open.
+click_help() {
+    local page=$1; shift
+    rm -f "$work/url"
+    (cd "$work" && exec env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+        -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "$@" \
+        PATH="$work/bin:/usr/bin:/bin" BROWSER="$work/bin/xdg-open" QT_QPA_PLATFORM=xcb \
+        /usr/bin/orvane) >"$work/app.log" 2>&1 &
+    app_pid=$!
+    find_window() { window=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n1) && [[ -n $window ]]; }
+    wait_for 30 find_window || { cat "$work/app.log"; fail "the window 'Orvane' did not appear"; }
+    # The Help label sits at left 212, top 333, 27 x 18 in the client area: click its middle.
+    xdotool mousemove --window "$window" 225 342 click 1
+    wait_for 30 test -f "$work/url" || { cat "$work/app.log"; fail "Help did not open a URL"; }
+    url=$(cat "$work/url")
+    [[ $url == "file://$app_dir/$page" ]] || fail "Help opened '$url', expected file://$app_dir/$page"
+    [[ -f ${url#file://} ]] || fail "the help page $url does not exist"
+    echo "Help opened $url"
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+    window=
+}
+click_help help.html LANG=C.UTF-8
+echo "== in German"
+click_help help.de.html LANGUAGE=de LANG=de_DE.UTF-8
 
 echo "== removing the package"
 dpkg -L orvane >"$work/files"

@@ -87,7 +87,7 @@ void invalidUtf8Kept(const std::string& path)
     editor.Load();
     EXPECT_EQ(editor.values().at(0), "a\xC3(\xFF\xFE z");
     TempDir out;
-    ASSERT_EQ(editor.ExportCards(out.file("e.txt")), orvane::ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(out.file("e.txt")).outcome, orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(out.file("e.txt")), "a\xC3(\xFF\xFE z\t1\t1.5\n");
     editor.markModified();
     editor.SaveCard();

@@ -131,7 +131,7 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
 std::string exportOutcome(const CardFileSession& editor, const std::string& target)
 {
     return outcome([&] {
-        if (editor.ExportCards(target) != orvane::ExportOutcome::Written)
+        if (editor.ExportCards(target).outcome != orvane::ExportOutcome::Written)
             throw std::runtime_error("cannot open");
     });
 }

@@ -28,9 +28,9 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
     EXPECT_EQ(outcome([&] { editor.NavLast(); }), "ok");
     EXPECT_EQ(status(editor), "Card 3 of 3");
     TempDir elsewhere;
-    EXPECT_EQ(editor.ExportCards(elsewhere.file("out.txt")), orvane::ExportOutcome::Written);
+    EXPECT_EQ(editor.ExportCards(elsewhere.file("out.txt")).outcome, orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(elsewhere.file("out.txt")), "text 1\t1\t1.5\ntext 2\t2\t2.5\ntext 3\t3\t3.5\n");
-    EXPECT_EQ(editor.ExportCards(mount.file("out.txt")), orvane::ExportOutcome::CannotOpen);
+    EXPECT_EQ(editor.ExportCards(mount.file("out.txt")).outcome, orvane::ExportOutcome::CannotOpen);
 
     editor.setValues({"changed", "5", "6"});
     editor.markModified();

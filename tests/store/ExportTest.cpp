@@ -47,17 +47,17 @@ TEST_F(AnnAndBob, WritesTheWorkedExampleToTheByte)
     CardFileSession editor = open();
     const std::string target = dir.file("cards.txt");
 
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     const std::string unsorted = readBytes(target);
     EXPECT_EQ(unsorted, std::string("Ann\t34\tOslo\nBob\t27\t\n"));
     EXPECT_EQ(unsorted.size(), 20u);
 
     editor.Sort({{"Age", SortDirection::Increasing}});
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "Bob\t27\t\nAnn\t34\tOslo\n");
 
     editor.Unsort();
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), unsorted);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Export, FollowsTheSortWithTiesInIdOrder)
     CardFileSession editor = open();
     editor.Sort({{"Key", SortDirection::Decreasing}});
     const std::string target = dir.file("sorted.tab");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "3\te\n2\ta\n2\tc\n1\tb\n1\td\n");
 }
 
@@ -81,7 +81,7 @@ TEST_F(Export, WritesValuesUnchangedAndAsShown)
          "('', NULL, NULL, NULL)");
     CardFileSession editor = open();
     const std::string target = dir.file("values.txt");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "tab\tand\nfeed\t-7\t0.3\t\n"
                                  "\t3000000000\t1E15\tZoë\n"
                                  "\t\t\t\n");
@@ -92,7 +92,7 @@ TEST_F(AnnAndBob, ReplacesAnExistingFileAndKeepsTheNameAsGiven)
     const std::string target = dir.file("export");
     writeBytes(target, std::string(1000, 'x'));
     CardFileSession editor = open();
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
     EXPECT_FALSE(fs::exists(target + ".txt"));
 }
@@ -105,7 +105,7 @@ TEST_F(AnnAndBob, LeavesTheEditorAndPendingEditsAlone)
     editor.markModified();
 
     const std::string target = dir.file("cards.txt");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
 
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
     EXPECT_EQ(editor.values(), (std::vector<std::string>{"Bobby", "28", "Rome"}));
@@ -119,7 +119,7 @@ TEST_F(AnnAndBob, ACopyNotYetSavedIsExportedWithItsDefaults)
     CardFileSession editor = open();
     editor.DataCardCopy();
     const std::string target = dir.file("cards.txt");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n\t0\t\n");
 }
 
@@ -127,9 +127,9 @@ TEST_F(AnnAndBob, AFolderThatIsMissingLeavesNothing)
 {
     CardFileSession editor = open();
     const std::string target = dir.file("missing/cards.txt");
-    EXPECT_EQ(editor.ExportCards(target), ExportOutcome::CannotOpen);
+    EXPECT_EQ(editor.ExportCards(target).outcome, ExportOutcome::CannotOpen);
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
-    EXPECT_EQ(editor.ExportCards(dir.path().string()), ExportOutcome::CannotOpen);
+    EXPECT_EQ(editor.ExportCards(dir.path().string()).outcome, ExportOutcome::CannotOpen);
 }
 
 TEST_F(Export, NoFieldsGiveAnEmptyFile)
@@ -138,7 +138,7 @@ TEST_F(Export, NoFieldsGiveAnEmptyFile)
     CardFileSession editor = open();
     const std::string target = dir.file("empty.txt");
     writeBytes(target, "old");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(readBytes(target), "");
 }
@@ -150,7 +150,7 @@ TEST_F(AnnAndBob, AFailedWriteIsNeverReportedAsWritten)
         GTEST_SKIP() << "no /dev/full";
     CardFileSession editor = open();
     std::optional<ExportOutcome> outcome;
-    const auto failed = thrownStoreError([&] { outcome = editor.ExportCards("/dev/full"); });
+    const auto failed = thrownStoreError([&] { outcome = editor.ExportCards("/dev/full").outcome; });
     ASSERT_TRUE(failed) << "the export returned " << static_cast<int>(*outcome);
     EXPECT_EQ(failed->code(), StoreError::Code::ExportWrite);
     EXPECT_EQ(failed->name(), "/dev/full");
@@ -165,7 +165,7 @@ TEST_F(Export, ManyCardsStreamThroughTheBufferIntact)
          "INSERT INTO data (field0, field1) SELECT i, replace(hex(zeroblob(150)), '0', 'x') FROM n");
     CardFileSession editor = open();
     const std::string target = dir.file("many.txt");
-    ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+    ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
 
     std::string expected;
     for (int i = 1; i <= 5000; ++i)
@@ -241,7 +241,7 @@ TEST_F(AnnAndBob, TheOpenCardFileIsNeverATarget)
         editor.Load();
         const std::string files = listing(caseDir.path());
 
-        EXPECT_EQ(editor.ExportCards(target), c.outcome);
+        EXPECT_EQ(editor.ExportCards(target).outcome, c.outcome);
 
         EXPECT_TRUE(readBytes(card) == bytes);
         EXPECT_EQ(RawDb(card).rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
@@ -261,7 +261,7 @@ TEST_F(AnnAndBob, TheTargetNeverMakesTheExportWait)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto exportTo = [&](const std::string& target) {
         CardFileSession editor = open();
-        auto running = std::async(std::launch::async, [&editor, target] { return editor.ExportCards(target); });
+        auto running = std::async(std::launch::async, [&editor, target] { return editor.ExportCards(target).outcome; });
         if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             // Give the export its reader, so that the test can end.
             const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

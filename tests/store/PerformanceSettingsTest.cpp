@@ -72,7 +72,7 @@ protected:
     void expectExportAsByDefault(const CardFileSession& editor, const std::string& order)
     {
         const std::string target = dir.file("export.txt");
-        ASSERT_EQ(editor.ExportCards(target), ExportOutcome::Written);
+        ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
         const std::string bytes = readBytes(target);
         const auto expected = byDefault(order);
         std::size_t start = 0;

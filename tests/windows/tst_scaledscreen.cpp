@@ -6,6 +6,8 @@
 #include "windows/MainUnit.h"
 #include "windows/dbeditor.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -58,6 +60,7 @@ private slots:
     void editorButtonsShowTheLargePictures();
     void startWindowShowsTheLargeCabinet();
     void largePicturesAreTwiceTheSmallOnes();
+    void noPictureIsStoredTwice();
 };
 
 void TestScaledScreen::initTestCase()
@@ -111,8 +114,8 @@ void TestScaledScreen::startWindowShowsTheLargeCabinet()
     QCOMPARE(image->size(), QSize(128, 128));
     const QImage shot = image->grab().toImage();
     QCOMPARE(shot.size(), QSize(256, 256));
-    const QImage large(QStringLiteral(":/images/cabinet@2x.png"));
-    QVERIFY2(!large.isNull(), "cabinet@2x.png is missing");
+    const QImage large(QStringLiteral(":/icons/orvane-256.png"));
+    QVERIFY2(!large.isNull(), "orvane-256.png is missing");
     const auto at = findPicture(shot, large);
     QVERIFY2(at, "the start window does not show the large cabinet");
     QCOMPARE(*at, QPoint(0, 0));
@@ -122,13 +125,36 @@ void TestScaledScreen::startWindowShowsTheLargeCabinet()
 // any other size would be squeezed or cut.
 void TestScaledScreen::largePicturesAreTwiceTheSmallOnes()
 {
-    for (const char* name : {"cabinet", "add", "delete", "copy", "first", "prev", "next", "last"}) {
-        const QImage small(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
-        const QImage large(QStringLiteral(":/images/%1@2x.png").arg(QLatin1String(name)));
-        QVERIFY2(!small.isNull() && !large.isNull(), name);
+    QList<QPair<QString, QString>> pairs = {{":/icons/orvane-128.png", ":/icons/orvane-256.png"}};
+    for (const char* name : {"add", "delete", "copy", "first", "prev", "next", "last"})
+        pairs.append({QStringLiteral(":/images/%1.png").arg(QLatin1String(name)),
+                      QStringLiteral(":/images/%1@2x.png").arg(QLatin1String(name))});
+    for (const auto& [smallName, largeName] : pairs) {
+        const QImage small(smallName);
+        const QImage large(largeName);
+        QVERIFY2(!small.isNull() && !large.isNull(), qPrintable(largeName));
         QCOMPARE(large.size(), small.size() * 2);
-        QVERIFY2(large.hasAlphaChannel(), name);
+        QVERIFY2(large.hasAlphaChannel(), qPrintable(largeName));
     }
+}
+
+// A picture stored twice is built into the program twice, and the two
+// copies can drift apart when only one is redrawn.
+void TestScaledScreen::noPictureIsStoredTwice()
+{
+    QHash<QByteArray, QString> seen;
+    for (const char* folder : {":/images", ":/icons"}) {
+        QDirIterator files(QLatin1String(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString name = files.next();
+            QFile file(name);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+            QVERIFY2(!seen.contains(digest), qPrintable(name + QStringLiteral(" is the same as ") + seen.value(digest)));
+            seen.insert(digest, name);
+        }
+    }
+    QVERIFY(seen.size() > 10);
 }
 
 // The scale must be set before the application starts, so this test brings
