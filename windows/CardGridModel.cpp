@@ -8,15 +8,14 @@
 namespace orvane {
 namespace {
 
-// Card files hold UTF-8; other bytes show as replacement characters.
+constexpr qsizetype kShownLength = 1000;
+
+} // namespace
+
 QString uiText(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
 }
-
-constexpr qsizetype kShownLength = 1000;
-
-} // namespace
 
 QString boundedBeginning(std::string_view utf8)
 {

@@ -44,22 +44,17 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Card files hold UTF-8; other bytes show as replacement characters.
-QString uiText(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 /// The grid's cell editors. Long or many-lined values are edited in a text
 /// editor made for them, always from the whole value, never from the bounded
 /// beginning a cell shows; others in a line edit without its default limit
 /// of 32,767 characters (a longer value would be saved cut short). Every
-/// value the editor changes is told of: focus events, which otherwise mark
-/// the card, need not come while the editor is not the active window.
+/// value the editor commits marks the card: focus events, which otherwise
+/// do, need not come while the editor is not the active window. Whether the
+/// value really changed is the model's and the session's to decide.
 class ValueDelegate final : public QStyledItemDelegate {
 public:
-    ValueDelegate(QObject* parent, std::function<void()> changed)
-        : QStyledItemDelegate(parent), changed_(std::move(changed))
+    ValueDelegate(QObject* parent, std::function<void()> committed)
+        : QStyledItemDelegate(parent), committed_(std::move(committed))
     {
     }
 
@@ -84,13 +79,11 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        const QString before = index.data(Qt::EditRole).toString();
         if (auto* text = qobject_cast<LongTextEdit*>(editor))
             model->setData(index, text->value(), Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(editor, model, index);
-        if (index.data(Qt::EditRole).toString() != before)
-            changed_();
+        committed_();
     }
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -112,7 +105,7 @@ public:
     }
 
 private:
-    std::function<void()> changed_;
+    std::function<void()> committed_;
 };
 
 // The editor is where the user works, with a menu bar and a status line: a
