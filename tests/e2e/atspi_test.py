@@ -560,46 +560,60 @@ def run(exe, workdir):
 SESSION = None
 
 
-def main():
+def run_in_private_session(script, exe, launcher, flag, prefix, body, explain, environ=None):
+    """Runs `body(exe, workdir)` against a session bus, accessibility bus and
+    Xvfb of this test's own: the first call starts `script` again under
+    dbus-run-session with `flag` set in its environment. `environ` adds to
+    the environment; `explain(workdir)` prints what helps to read a failure."""
     global SESSION
-    if len(sys.argv) != 2:
-        sys.exit("usage: atspi_test.py PATH_TO_ORVANE")
-    exe = os.path.abspath(sys.argv[1])
-    if not os.access(exe, os.X_OK):
-        sys.exit(f"FAIL: {exe} is not an executable; build the project first")
-    launcher = check_tools()
-    if os.environ.get("ORVANE_ATSPI_SESSION") != "1":
+    if os.environ.get(flag) != "1":
         # A private session bus, so the accessibility bus and its registry are ours alone.
-        env = dict(os.environ, ORVANE_ATSPI_SESSION="1")
+        env = dict(os.environ, **{flag: "1"})
         result = subprocess.run(["dbus-run-session", "--", sys.executable, "-u",
-                                 os.path.abspath(__file__), exe], env=env)
+                                 os.path.abspath(script), exe], env=env)
         sys.exit(result.returncode)
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix="orvane-atspi-") as workdir:
+    with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
         runtime = os.path.join(workdir, "runtime")
         os.mkdir(runtime, 0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
+        for name, value in (environ or {}).items():
+            os.environ[name] = value.format(workdir=workdir)
         os.environ.pop("QT_QPA_PLATFORM", None)
         import gi
         gi.require_version("Atspi", "2.0")
         SESSION = Session()
         try:
             SESSION.start(launcher, workdir)
-            run(exe, workdir)
+            body(exe, workdir)
         except Failure as failure:
             print(f"FAIL: {failure}")
+            explain(workdir)
             if SESSION.program is not None and SESSION.program.poll() is not None:
                 print(f"The program had ended with exit code {SESSION.program.returncode}.")
-            app = application() if SESSION.program is not None else None
-            if app is not None:
-                print("The program's accessible tree:")
-                dump(app)
-            with open(os.path.join(workdir, "xvfb.log")) as log:
-                print("Xvfb said:", log.read())
             sys.exit(1)
         finally:
             SESSION.close()
+
+
+def explain(workdir):
+    app = application() if SESSION.program is not None else None
+    if app is not None:
+        print("The program's accessible tree:")
+        dump(app)
+    with open(os.path.join(workdir, "xvfb.log")) as log:
+        print("Xvfb said:", log.read())
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: atspi_test.py PATH_TO_ORVANE")
+    exe = os.path.abspath(sys.argv[1])
+    if not os.access(exe, os.X_OK):
+        sys.exit(f"FAIL: {exe} is not an executable; build the project first")
+    launcher = check_tools()
+    run_in_private_session(__file__, exe, launcher, "ORVANE_ATSPI_SESSION", "orvane-atspi-", run, explain)
     print("accessibility end-to-end test passed")
 
 

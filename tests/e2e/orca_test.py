@@ -22,11 +22,9 @@ Exits 77 (skipped) when a tool it needs is missing.
 import os
 import re
 import shutil
-import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -346,6 +344,18 @@ def run(exe, workdir):
         raise Failure("; ".join(PROBLEMS))
 
 
+def explain(workdir):
+    log = os.path.join(workdir, "orca.log")
+    if os.path.exists(log):
+        spoken = Speech(log)
+        spoken.read()
+        print("Orca said, in order:", spoken.spoken)
+    program_log = os.path.join(workdir, "program.log")
+    if os.path.exists(program_log):
+        with open(program_log) as lines:
+            print("The program said:", lines.read()[-3000:])
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: orca_test.py PATH_TO_ORVANE")
@@ -356,43 +366,10 @@ def main():
     check_orca()
     if not shutil.which("openbox"):
         skip("'openbox' is missing (apt-get install openbox)")
-    if os.environ.get("ORVANE_ORCA_SESSION") != "1":
-        # A private session bus: this Orca hears this program alone.
-        env = dict(os.environ, ORVANE_ORCA_SESSION="1")
-        result = subprocess.run(["dbus-run-session", "--", sys.executable, "-u",
-                                 os.path.abspath(__file__), exe], env=env)
-        sys.exit(result.returncode)
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix="orvane-orca-") as workdir:
-        runtime = os.path.join(workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-        os.environ["HOME"] = workdir
-        os.environ["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
-        os.environ.pop("QT_QPA_PLATFORM", None)
-        import gi
-        gi.require_version("Atspi", "2.0")
-        shared.SESSION = shared.Session()
-        try:
-            shared.SESSION.start(launcher, workdir)
-            run(exe, workdir)
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            log = os.path.join(workdir, "orca.log")
-            if os.path.exists(log):
-                spoken = Speech(log)
-                spoken.read()
-                print("Orca said, in order:", spoken.spoken)
-            program_log = os.path.join(workdir, "program.log")
-            if os.path.exists(program_log):
-                with open(program_log) as lines:
-                    print("The program said:", lines.read()[-3000:])
-            if shared.SESSION.program is not None and shared.SESSION.program.poll() is not None:
-                print(f"The program had ended with exit code {shared.SESSION.program.returncode}.")
-            sys.exit(1)
-        finally:
-            shared.SESSION.close()
+    shared.run_in_private_session(
+        __file__, exe, launcher, "ORVANE_ORCA_SESSION", "orvane-orca-", run, explain,
+        # This Orca reads its settings from the test's folder, never the user's.
+        {"HOME": "{workdir}", "XDG_CONFIG_HOME": "{workdir}/config"})
     print("Orca end-to-end test passed")
 
 
