@@ -22,6 +22,11 @@ public:
     SQLite::Database& db() noexcept { return db_; }
     sqlite3* handle() const noexcept { return db_.getHandle(); }
 
+    /// Has SQLite call `handler` with `context` about every `instructions`
+    /// steps of its virtual machine; a non-zero answer interrupts the
+    /// statement (SQLITE_INTERRUPT). A null handler removes it.
+    void setProgressHandler(int instructions, int (*handler)(void*), void* context) noexcept;
+
 private:
     SQLite::Database db_;
 };

@@ -215,17 +215,6 @@
     </message>
 </context>
 <context>
-    <name>ExportProgressDialog</name>
-    <message>
-        <source>Data Export</source>
-        <translation>Datenexport</translation>
-    </message>
-    <message>
-        <source>%1 of %2 cards written</source>
-        <translation>%1 von %2 Karten geschrieben</translation>
-    </message>
-</context>
-<context>
     <name>Failure</name>
     <message>
         <source>Floating point overflow</source>
@@ -313,6 +302,21 @@
     <message>
         <source>The selected row is not valid.</source>
         <translation>Die gewählte Zeile ist ungültig.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Cards written: %1 of %2</source>
+        <translation>Geschriebene Karten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cards searched: %1 of %2</source>
+        <translation>Durchsuchte Karten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cards read: %1</source>
+        <translation>Gelesene Karten: %1</translation>
     </message>
 </context>
 <context>
@@ -760,8 +764,8 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <translation>%1, %2</translation>
     </message>
     <message>
-        <source>Data export cancelled. %1 of %2 cards were written.</source>
-        <translation>Der Datenexport wurde abgebrochen. %1 von %2 Karten wurden geschrieben.</translation>
+        <source>Data export cancelled. Cards written: %1 of %2.</source>
+        <translation>Der Datenexport wurde abgebrochen. Geschriebene Karten: %1 von %2.</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,7 @@
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
 #include "windows/ErrorGuard.h"
-#include "windows/ExportProgressDialog.h"
+#include "windows/ProgressDialog.h"
 #include "windows/HelpPage.h"
 #include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
@@ -384,7 +384,7 @@ void TDBeditor::MenuDataExportFn()
         lastExportName_ = target;
         ExportResult result;
         const bool completed = run([this, &result, &target] {
-            ExportProgressDialog progress(this, session_.state().CardCount);
+            ProgressDialog progress(this, tr("Data Export"), ProgressDialog::Count::Written, session_.state().CardCount);
             result = session_.ExportCards(QFile::encodeName(target).toStdString(), progress.listener());
         });
         if (!completed)
@@ -395,7 +395,7 @@ void TDBeditor::MenuDataExportFn()
             break;
         case ExportOutcome::Cancelled:
             inform(tr("Data Export"),
-                   tr("Data export cancelled. %1 of %2 cards were written.").arg(result.written).arg(result.total));
+                   tr("Data export cancelled. Cards written: %1 of %2.").arg(result.written).arg(result.total));
             break;
         case ExportOutcome::CannotOpen:
             inform(tr("Data Export"), tr("Unable to open file for export."));
