@@ -8,8 +8,8 @@
 #include "windows/ErrorGuard.h"
 #include "windows/ExportProgressDialog.h"
 #include "windows/HelpPage.h"
-#include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
+#include "windows/ValueDelegate.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
 
@@ -18,13 +18,9 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <climits>
-#include <functional>
-#include <limits>
 #include <optional>
 
 namespace orvane {
@@ -42,70 +38,6 @@ public:
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-/// The grid's cell editors. Long or many-lined values are edited in a text
-/// editor made for them, always from the whole value, never from the bounded
-/// beginning a cell shows; others in a line edit without its default limit
-/// of 32,767 characters (a longer value would be saved cut short). Every
-/// value the editor commits marks the card: focus events, which otherwise
-/// do, need not come while the editor is not the active window. Whether the
-/// value really changed is the model's and the session's to decide.
-class ValueDelegate final : public QStyledItemDelegate {
-public:
-    ValueDelegate(QObject* parent, std::function<void()> committed)
-        : QStyledItemDelegate(parent), committed_(std::move(committed))
-    {
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        if (LongTextEdit::suits(index.data(Qt::EditRole).toString()))
-            return new LongTextEdit(parent);
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(std::numeric_limits<int>::max());
-        return editor;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* text = qobject_cast<LongTextEdit*>(editor))
-            text->setValue(index.data(Qt::EditRole).toString());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* text = qobject_cast<LongTextEdit*>(editor))
-            model->setData(index, text->value(), Qt::EditRole);
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-        committed_();
-    }
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        if (!qobject_cast<LongTextEdit*>(editor)) {
-            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-            return;
-        }
-        // A long text needs room: the editor reaches down over the rows
-        // below, at least a few lines high, and stays inside the grid.
-        const QRect area = editor->parentWidget()->rect();
-        QRect rect = option.rect;
-        const int lines = editor->fontMetrics().lineSpacing() * 6;
-        rect.setBottom(std::max(area.bottom(), rect.top() + lines));
-        if (rect.bottom() > area.bottom() && rect.height() <= area.height())
-            rect.moveBottom(area.bottom());
-        editor->setGeometry(rect);
-    }
-
-private:
-    std::function<void()> committed_;
 };
 
 // The editor is where the user works, with a menu bar and a status line: a
