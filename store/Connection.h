@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <string>
 
 namespace orvane {
@@ -21,6 +22,9 @@ public:
 
     SQLite::Database& db() noexcept { return db_; }
     sqlite3* handle() const noexcept { return db_.getHandle(); }
+
+    /// The rows the last INSERT, UPDATE or DELETE changed.
+    std::int64_t changes() const noexcept;
 
     /// Has SQLite call `handler` with `context` about every `instructions`
     /// steps of its virtual machine; a non-zero answer interrupts the
