@@ -22,8 +22,8 @@ std::string columnText(sqlite3_stmt* statement, int column);
 
 /// Appends the text by which the value in result column `column` is shown:
 /// empty for NULL, text unchanged, integers in decimal, reals in the general
-/// number form.
-void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
+/// number form, each read as the column's `declared` kind.
+void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared);
 
 /// The number behind the value text of result column `column` when it is
 /// shown as a REAL (infinities included); nothing for NULL and other kinds.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
+#include <clocale>
 
 namespace orvane {
 namespace {

@@ -123,7 +123,7 @@ const std::vector<Pattern>& patterns()
 
 QString engineText(const char* text)
 {
-    const QString original = QString::fromUtf8(text);
+    QString original = QString::fromUtf8(text);
     for (const Pattern& pattern : patterns()) {
         const auto found = pattern.match.match(original);
         if (!found.hasMatch())
