@@ -2,6 +2,7 @@
 
 #include "store/CardFile.h"
 #include "store/Exporter.h"
+#include "store/Importer.h"
 
 #include <cstdint>
 #include <optional>
@@ -128,6 +129,13 @@ public:
     /// written. Does not save pending edits. Throws on a database or write
     /// failure.
     ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {}) const;
+
+    /// Saves pending edits, then adds a card for every record of `source`
+    /// (importCards), all or none, and shows the first card added in the
+    /// current order. A failed save adds nothing; a failed or cancelled
+    /// import leaves the state as it was, the saved edits aside.
+    ImportResult ImportCards(const std::string& source, const ImportOptions& options,
+                             const ImportProgress& progress = {});
 
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;

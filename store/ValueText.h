@@ -41,4 +41,15 @@ double realFromCell(std::string_view text);
 /// (IntegerOverflow) beyond the 64-bit range.
 std::int64_t integerFromCell(std::string_view text);
 
+/// How a cell text reads as an exact value for a number field, with no
+/// guess: what the number rule and the field's range make of it.
+enum class ExactNumber { Valid, NotNumber, NotWhole, OutOfRange };
+
+/// A REAL cell read exactly, every digit kept (no rounding to 15).
+ExactNumber exactReal(std::string_view text, double& value);
+
+/// An INTEGER cell read exactly: a whole number (a fraction or exponent is
+/// fine when the value is whole) within the 64-bit range.
+ExactNumber exactInteger(std::string_view text, std::int64_t& value);
+
 } // namespace orvane
