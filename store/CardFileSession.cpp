@@ -575,25 +575,29 @@ ExportResult CardFileSession::ExportCards(const std::string& target, const Expor
 ImportResult CardFileSession::ImportCards(const std::string& source, const ImportOptions& options,
                                           const ImportProgress& progress)
 {
-    SaveCard();
-    const ImportResult result =
-        importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, source, options, progress);
-    if (result.cancelled || result.added == 0)
-        return result;
-    std::int64_t first = result.firstId;
-    std::int64_t position = 0;
-    {
-        Connection connection(path_);
-        state_.CardCount = countCards(connection);
-        // Ids grow, so the cards added are those from the first one's id on;
-        // under a sort the first of them in the order need not be that one.
-        Query firstAdded(connection, "SELECT id FROM data WHERE id >= ? ORDER BY " + orderTerms() + " LIMIT 1");
-        firstAdded.bind(1, result.firstId);
-        if (firstAdded.step() && sqlite3_column_type(firstAdded.handle(), 0) == SQLITE_INTEGER)
-            first = sqlite3_column_int64(firstAdded.handle(), 0);
-    }
-    position = positionOf(first);
-    ShowCardAt(position);
+    ImportResult result;
+    command([&] {
+        // The pending edits go first: when they cannot be written, nothing
+        // is imported and they stay on screen.
+        SaveCard();
+        result =
+            importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, source, options, progress);
+        if (result.cancelled || result.added == 0)
+            return;
+        std::int64_t first = result.firstId;
+        {
+            Connection connection(path_);
+            recount(connection);
+            written();
+            // Ids grow, so the cards added are those from the first one's id
+            // on; under a sort the first of them in the order need not be it.
+            Query firstAdded(connection, "SELECT id FROM data WHERE id >= ? ORDER BY " + orderTerms() + " LIMIT 1");
+            firstAdded.bind(1, result.firstId);
+            if (firstAdded.step() && firstAdded.holdsInteger(0))
+                first = firstAdded.int64(0);
+        }
+        ShowCardAt(positionOf(first));
+    });
     return result;
 }
 

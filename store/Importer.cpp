@@ -7,15 +7,12 @@
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
-
-#include <chrono>
 
 namespace orvane {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kTellEvery{100};
+// Reading the clock costs more than a short card; it is read every so many.
+constexpr std::int64_t kCardsPerLook = 256;
 
 [[noreturn]] void refuseCell(ExactNumber outcome, const RecordReader& reader, std::size_t i, const std::string& field)
 {
@@ -71,43 +68,38 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
                          const ImportOptions& options, const ImportProgress& progress)
 {
     RecordReader reader(source, options.separator);
+    ProgressThrottle throttle(progress);
     ImportResult result;
-    // The time the caller spends hearing counts toward the tenth of a second.
-    auto lastTold = Clock::now();
-    if (progress && !progress(0)) {
-        result.cancelled = true;
-        return result;
-    }
-    Connection connection(database);
-    SQLite::Transaction transaction(connection.db());
-    {
-        Query insert(connection, insertCardStatement(fields.columns));
-        if (options.firstLineNames)
-            reader.next();
-        const std::size_t count = fields.columns.size();
-        while (reader.next()) {
-            if (reader.size() > count)
-                throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
-            for (std::size_t i = 0; i < count; ++i)
-                bindCell(insert, static_cast<int>(i + 1), fields.types[i], reader, i, fields.names[i]);
-            if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
-                throw StoreError(StoreError::Code::NewCardWithoutId);
-            if (result.added == 0)
-                result.firstId = sqlite3_column_int64(insert.handle(), 0);
-            insert.reset();
-            ++result.added;
-            // The clock is asked only now and then: reading it costs more than a cell.
-            if (progress && (result.added & 1023) == 0 && Clock::now() - lastTold >= kTellEvery) {
-                lastTold = Clock::now();
-
-                if (!progress(result.added)) {
-                    result = ImportResult{true, 0, 0};
-                    return result; // the transaction rolls back
-                }
+    try {
+        throttle.ask();
+        Connection connection(database);
+        SQLite::Transaction transaction(connection.db());
+        {
+            Query insert(connection, insertCardStatement(fields.columns));
+            if (options.firstLineNames)
+                reader.next();
+            const std::size_t count = fields.columns.size();
+            while (reader.next()) {
+                if (reader.size() > count)
+                    throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
+                for (std::size_t i = 0; i < count; ++i)
+                    bindCell(insert, static_cast<int>(i + 1), fields.types[i], reader, i, fields.names[i]);
+                if (!insert.step() || !insert.holdsInteger(0))
+                    throw StoreError(StoreError::Code::NewCardWithoutId);
+                if (result.added == 0)
+                    result.firstId = insert.int64(0);
+                insert.reset();
+                ++result.added;
+                throttle.add(1);
+                if (result.added % kCardsPerLook == 0)
+                    throttle.askWhenDue();
             }
         }
+        throttle.throughStatements(connection, [&] { transaction.commit(); });
+    } catch (const Cancelled&) {
+        // The transaction has rolled back on the way out: nothing was added.
+        return ImportResult{true, 0, 0};
     }
-    transaction.commit();
     return result;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "store/CardFile.h"
+#include "store/Progress.h"
 #include "store/TextRecords.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +30,10 @@ struct ImportResult {
     std::int64_t firstId = 0; ///< the id of the first card added, when any
 };
 
-/// Hears how an import goes: `read` cards have been read so far. Returns
-/// false to cancel. Called at the start and then about every tenth of a
-/// second; what it throws ends the import, adding nothing.
-using ImportProgress = std::function<bool(std::int64_t read)>;
+/// Hears how an import goes: `done` cards have been read so far, of a total
+/// not known ahead (0). A cancel or what it throws ends the import, adding
+/// nothing.
+using ImportProgress = ProgressListener;
 
 /// Whether the cells name the fields, one by one, letter case ignored.
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names);

@@ -356,7 +356,8 @@ TEST_F(ImportSession, CancelAddsNothing)
         SCOPED_TRACE(cancelAt);
         CardFileSession editor = open();
         std::vector<std::int64_t> told;
-        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read) {
+        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t total) {
+            EXPECT_EQ(total, 0);
             told.push_back(read);
             if (static_cast<int>(told.size()) == cancelAt)
                 return false;
