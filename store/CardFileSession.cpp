@@ -567,9 +567,11 @@ std::string CardFileSession::OrderedQuery() const
     return orderedCardsStatement(orderTerms());
 }
 
-ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress) const
+ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
+                                         ExportFormat format) const
 {
-    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount);
+    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
+                      state_.FieldNames);
 }
 
 ImportResult CardFileSession::ImportCards(const std::string& source, const ImportOptions& options,

@@ -171,11 +171,12 @@ public:
     void Sort(const std::vector<SortCriterion>& criteria);
     void Unsort();
 
-    /// Writes every card in the current order as tab-separated lines
-    /// (exportRows), telling `progress` how many of CardCount cards are
+    /// Writes every card in the current order as tab-separated lines, or as
+    /// CSV after a line of the field names (exportRows), telling `progress` how many of CardCount cards are
     /// written. Does not save pending edits. Throws on a database or write
     /// failure.
-    ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {}) const;
+    ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {},
+                             ExportFormat format = ExportFormat::Tabs) const;
 
     /// Saves pending edits, then adds a card for every record of `source`
     /// (importCards), all or none, and shows the first card added in the

@@ -191,6 +191,17 @@ void appendReal(std::string& out, double value)
     out.append(exponentText.data(), static_cast<std::size_t>(exponentEnd - exponentText.data()));
 }
 
+void appendShortestReal(std::string& out, double value)
+{
+    if (std::isnan(value) || std::isinf(value)) {
+        appendReal(out, value);
+        return;
+    }
+    std::array<char, 32> buffer{};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
 std::string formatReal(double value)
 {
     std::string text;

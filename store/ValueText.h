@@ -26,6 +26,10 @@ double roundTo15(double value);
 std::string formatReal(double value);
 void appendReal(std::string& out, double value);
 
+/// The shortest text that reads back to exactly this double ("0.1",
+/// "0.30000000000000004", "1e+308", "-0"); "Inf" and "-Inf" as shown.
+void appendShortestReal(std::string& out, double value);
+
 /// The number rule for cell texts: optional blanks and tabs, an optional
 /// sign, digits with an optional fraction, an optional exponent, nothing
 /// after. Returns nothing for a text that breaks the rule; throws

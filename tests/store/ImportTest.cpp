@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <clocale>
 #include <string>
 #include <thread>
@@ -374,6 +378,127 @@ TEST_F(ImportSession, CancelAddsNothing)
         }
         EXPECT_EQ(editor.state().CardCount, 1);
         EXPECT_TRUE(readBytes(path) == before);
+    }
+}
+
+// Random cards exported as CSV and imported into a card file with the same
+// fields come back equal, value for value and bit for bit.
+TEST(RoundTrip, CsvExportAndImportAreInverses)
+{
+    std::mt19937_64 random(20261214);
+    const auto below = [&](std::uint64_t n) { return random() % n; };
+    const std::vector<std::uint32_t> special = {'\t', '"', ',', ';', '\r', '\n', ' ', '\'', 0xFEFF, 0x2028};
+    const auto randomText = [&] {
+        std::string text;
+        const std::uint64_t length = below(4) == 0 ? 0 : below(40);
+        for (std::uint64_t i = 0; i < length; ++i) {
+            std::uint32_t c = 0;
+            switch (below(4)) {
+            case 0: c = special[below(special.size())]; break;
+            case 1: c = static_cast<std::uint32_t>(0x20 + below(0x5F)); break;
+            case 2: c = static_cast<std::uint32_t>(1 + below(0xD7FF)); break;
+            default: c = static_cast<std::uint32_t>(0xE000 + below(0x110000 - 0xE000)); break;
+            }
+            if (c < 0x80) {
+                text += static_cast<char>(c);
+            } else if (c < 0x800) {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                text += static_cast<char>(0xE0 | (c >> 12));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                text += static_cast<char>(0xF0 | (c >> 18));
+                text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    };
+    const std::vector<std::int64_t> integers = {0, -1, 1, std::numeric_limits<std::int64_t>::min(),
+                                                std::numeric_limits<std::int64_t>::max(), 2147483648, -2147483649};
+    const std::vector<double> reals = {0.0, -0.0, 0.1 + 0.2, 1e308, -1e308, std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                                       -std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, 123456789012345678.0};
+    const auto randomReal = [&] {
+        if (below(3) == 0)
+            return reals[below(reals.size())];
+        for (;;) {
+            const std::uint64_t bits = random();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                return value;
+        }
+    };
+    const auto randomInteger = [&] {
+        return below(3) == 0 ? integers[below(integers.size())] : static_cast<std::int64_t>(random());
+    };
+
+    for (const std::vector<FieldDef>& fields :
+         {std::vector<FieldDef>{{"Name", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real},
+                                {"Note, \"quoted\"", FieldType::Text}},
+          std::vector<FieldDef>{{"Only", FieldType::Text}}}) {
+        SCOPED_TRACE(fields.size());
+        TempDir dir;
+        const std::string original = dir.file("original.orvn");
+        const std::string copy = dir.file("copy.orvn");
+        createCardFile(original, fields);
+        createCardFile(copy, fields);
+        {
+            RawDb db(original);
+            db.exec("BEGIN");
+            std::string columns, placeholders;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                columns += (i ? ", field" : "field") + std::to_string(i);
+                placeholders += i ? ", ?" : "?";
+            }
+            const std::string sql = "INSERT INTO data (" + columns + ") VALUES (" + placeholders + ")";
+            sqlite3_stmt* insert = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &insert, nullptr), SQLITE_OK) << sql;
+            for (int card = 0; card < 400; ++card) {
+                for (std::size_t i = 0; i < fields.size(); ++i) {
+                    const int position = static_cast<int>(i + 1);
+                    if (fields[i].type == FieldType::Integer) {
+                        sqlite3_bind_int64(insert, position, randomInteger());
+                    } else if (fields[i].type == FieldType::Real) {
+                        sqlite3_bind_double(insert, position, randomReal());
+                    } else {
+                        const std::string text = randomText();
+                        sqlite3_bind_text(insert, position, text.data(), static_cast<int>(text.size()),
+                                          SQLITE_TRANSIENT);
+                    }
+                }
+                ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            db.exec("COMMIT");
+        }
+        CardFileSession from(original);
+        from.Load();
+        const std::string csv = dir.file("cards.csv");
+        ASSERT_EQ(from.ExportCards(csv, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+        CardFileSession to(copy);
+        to.Load();
+        EXPECT_EQ(guessSeparator(csv), Separator::Comma);
+        EXPECT_TRUE(holdsFieldNames(firstRecords(csv, Separator::Comma, 1).at(0), from.state().FieldNames));
+        EXPECT_EQ(to.ImportCards(csv, {Separator::Comma, true}).added, 400);
+        const auto cards = [](const std::string& file) {
+            RawDb db(file);
+            std::string columns;
+            for (const std::string& name :
+                 db.rows("SELECT name FROM pragma_table_info('data') WHERE name <> 'id' ORDER BY cid"))
+                columns += (columns.empty() ? "quote(" : ", quote(") + name + ")";
+            return db.rows("SELECT " + columns + " FROM data ORDER BY id");
+        };
+        const auto expected = cards(original);
+        const auto got = cards(copy);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "card " << i + 1;
     }
 }
 
