@@ -307,7 +307,8 @@ TEST_F(Export, CsvQuotesWhatMustBeQuotedAndKeepsEveryDigit)
          "('cr' || char(13) || 'lf' || char(10) || 'end', 0, -2.5e-7), "
          "('tab' || char(9) || 'semi;colon  ', NULL, 4.9406564584124654e-324), "
          "(NULL, 3, 1e308), "
-         "('Zoë \"', 3, 9e999)");
+         "('Zoë \"', 3, 9e999), "
+         "('cr' || char(13), 1, 1)");
     CardFileSession editor = open();
     const std::string target = dir.file("values.csv");
     ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
@@ -317,7 +318,8 @@ TEST_F(Export, CsvQuotesWhatMustBeQuotedAndKeepsEveryDigit)
                                  "\"cr\rlf\nend\",0,-2.5e-07\r\n"
                                  "tab\tsemi;colon  ,,5e-324\r\n"
                                  ",3,1e+308\r\n"
-                                 "\"Zoë \"\"\",3,Inf\r\n");
+                                 "\"Zoë \"\"\",3,Inf\r\n"
+                                 "\"cr\r\",1,1\r\n");
 }
 
 TEST_F(Export, CsvOfOneFieldKeepsEmptyValuesAsCards)
