@@ -520,6 +520,7 @@ void CardFileSession::DataCardDelete()
             // Pending edits of the deleted card go with it, and until another
             // card is read the column shows none.
             showNoCard();
+            state_.CardModified = false;
             written();
             recount(connection);
             written();
