@@ -353,15 +353,26 @@ void CardFileSession::KeepEditsAsNewCard()
                 transaction.commit();
             }
             settleEdits(fields);
-            cardShown_ = false;
+            forgetEdits();
             written();
             recount(connection);
+        } else {
+            DropEdits();
         }
-        DropEdits();
     });
 }
 
 void CardFileSession::DropEdits()
+{
+    command([&] {
+        forgetEdits();
+        // The card is gone, so the count is one too many.
+        Connection connection(path_);
+        recount(connection);
+    });
+}
+
+void CardFileSession::forgetEdits()
 {
     discardEdits();
     cardShown_ = false;
