@@ -172,6 +172,7 @@ TEST_F(FailedCommand, ACardDeletedBehindTheSessionStopsEveryCommandUntilItsEdits
                     EXPECT_EQ(everything(editor), before);
                     EXPECT_EQ(RawDb(file).allCards(), cardsBefore);
                 }
+                // The twin has no edits to settle; it only counts the cards again.
                 if (keep) {
                     editor.KeepEditsAsNewCard();
                     // The edited fields, the one left as shown at its default.
@@ -179,11 +180,14 @@ TEST_F(FailedCommand, ACardDeletedBehindTheSessionStopsEveryCommandUntilItsEdits
                     EXPECT_EQ(editor.values(), edited);
                     EXPECT_FALSE(editor.state().CardModified);
                     RawDb(twinFile).exec("INSERT INTO data (field0, field2) VALUES ('typed', 9.25)");
+                    twin.DropEdits();
                     twin.setValues(edited); // shown, not pending
                 } else {
                     editor.DropEdits();
                     EXPECT_EQ(RawDb(file).allCards(), cardsBefore);
+                    twin.DropEdits();
                 }
+                EXPECT_EQ(editor.state().CardCount, keep ? 5 : 4);
             }
 
             command.run(editor);
