@@ -417,10 +417,8 @@ void CardFileSession::DataCardDelete()
         showEmpty();
 }
 
-void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
+std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const
 {
-    if (criteria.empty())
-        return;
     std::string order;
     for (const SortCriterion& criterion : criteria) {
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
@@ -428,9 +426,17 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
         if (field == state_.FieldNames.end())
             throw StoreError(StoreError::Code::UnknownField, criterion.key);
         order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
-        order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
+        order += (criterion.direction == SortDirection::Decreasing) != reversed ? " DESC, " : " ASC, ";
     }
-    order += "id ASC";
+    order += reversed ? "id DESC" : "id ASC";
+    return order;
+}
+
+void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
+{
+    if (criteria.empty())
+        return;
+    std::string order = termsFor(criteria, false);
     // The pending edits go first, so a failed save leaves the order in force.
     SaveCard();
     state_.SortOrder = std::move(order);
@@ -444,6 +450,39 @@ void CardFileSession::Unsort()
     state_.SortOrder.clear();
     state_.SortDescription.clear();
     ShowCard();
+}
+
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
+                                     FindDirection direction, const SearchProgress& progress)
+{
+    // The search reads the file, so the pending edits go there first; when
+    // they cannot, nothing moves and they stay.
+    SaveCard();
+    CardSearch search;
+    search.text = text;
+    search.field = field;
+    search.backward = direction == FindDirection::Previous;
+    // The reverse of the order, every key turned, id last, so Find Previous
+    // also stops at its first match instead of reading to the end.
+    search.terms = IsSorted() ? termsFor(state_.SortDescription, search.backward)
+                              : std::string(search.backward ? kOrderByIdReversed : kOrderById);
+    if (cardShown_)
+        search.shownId = state_.CardId;
+    search.shownIndex = std::max<std::int64_t>(state_.CardIndex, 0);
+    SearchResult result = searchCards(path_, state_.ColumnNames, search, progress);
+    if (result.outcome != SearchOutcome::Found)
+        return {result.outcome, false, 0};
+
+    FoundCard& found = *result.card;
+    Card card;
+    card.id = found.id;
+    card.values.resize(found.texts.size());
+    for (std::size_t i = 0; i < found.texts.size(); ++i)
+        card.values[i] = ShownValue{std::move(found.texts[i]), found.reals[i]};
+    state_.CardCount = result.count;
+    state_.CardIndex = found.position;
+    display(std::move(card));
+    return {SearchOutcome::Found, found.wrapped, found.field};
 }
 
 std::string CardFileSession::OrderedQuery() const
