@@ -568,9 +568,10 @@ void CardFileSession::Unsort()
 }
 
 FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const SearchProgress& progress)
+                                     FindDirection direction, const ProgressListener& progress)
 {
     FindResult outcome;
+    outcome.direction = direction;
     command([&] {
         // The search reads the file, so the pending edits go there first;
         // when they cannot, nothing moves and they stay.

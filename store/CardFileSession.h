@@ -42,6 +42,7 @@ enum class FindDirection { Next, Previous };
 /// What Find came to: whether a card was found, whether the search went
 /// round the end of the order to reach it, and which field held the text.
 struct FindResult {
+    FindDirection direction = FindDirection::Next;
     SearchOutcome outcome = SearchOutcome::NotFound;
     bool wrapped = false;
     std::size_t field = 0;
@@ -195,7 +196,7 @@ public:
     /// `progress` cancels, or when the save or the search fails (the edits
     /// then stay). See searchCards.
     FindResult FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
-                        const SearchProgress& progress = {});
+                        const ProgressListener& progress = {});
 
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;

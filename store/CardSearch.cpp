@@ -7,7 +7,6 @@
 #include "store/Rows.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 
 // ICU rather than a table of our own: it is on every system that runs the
 // windows (Qt's core library links it), it follows each Unicode release with
@@ -61,6 +60,7 @@ void appendFoldedPiece(std::string& out, const char* text, std::int32_t length)
 
 // The value text of a card's field, read from the current row.
 struct RowReader {
+    const Query& query;
     sqlite3_stmt* statement;
     const ResultColumns& columns;
     int idColumn;
@@ -69,9 +69,9 @@ struct RowReader {
     {
         // Cards are saved and deleted by id; one that is no integer would
         // name another card, or none.
-        if (sqlite3_column_type(statement, idColumn) != SQLITE_INTEGER)
+        if (!query.holdsInteger(idColumn))
             throw StoreError(StoreError::Code::CardIdNotInteger);
-        return sqlite3_column_int64(statement, idColumn);
+        return query.int64(idColumn);
     }
 
     FoundCard card(std::int64_t position, std::size_t field, bool wrapped) const
@@ -123,7 +123,68 @@ std::int64_t countCards(Connection& connection)
 {
     Query count(connection, kCountCards);
     count.step();
-    return sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    return count.int64(count.column("cardcount"));
+}
+
+// Steps the order from its first card: under a sort the engine has sorted
+// every card before the first comes out, so skipping to the shown one and
+// reading the cards before it again for the wrap would sort twice. Cards
+// before the shown one are only tested until one matches.
+void stepThrough(Connection& connection, const std::vector<std::string>& columns, const CardSearch& search,
+                 ProgressThrottle& progress, SearchResult& result)
+{
+    Query rows(connection, orderedCardsStatement(search.terms));
+    sqlite3_stmt* statement = rows.handle();
+    const ResultColumns bound(statement, columns);
+    const RowReader reader{rows, statement, bound, rows.column("id")};
+    const TextMatcher matcher(search.text);
+    RowTest test(matcher, bound, search.field);
+
+    // Where the cards after the shown one begin when it is gone, in the
+    // order stepped.
+    const std::int64_t afterGone =
+        search.backward ? result.count - std::max<std::int64_t>(search.shownIndex, 0) : search.shownIndex;
+    const auto forwardPosition = [&](std::int64_t p) { return search.backward ? result.count - 1 - p : p; };
+
+    std::optional<FoundCard> beforeShown; // first match up to the shown card: found when the search goes round
+    std::optional<FoundCard> fromGap;     // first match from the gone card's place on
+    bool shownSeen = false;
+    for (std::int64_t position = 0; rows.step(); ++position) {
+        progress.add(1);
+        if (!shownSeen && search.shownId && reader.id() == *search.shownId) {
+            shownSeen = true;
+            // The shown card comes last: after every other card, round the order.
+            if (!beforeShown)
+                if (const auto field = test(statement))
+                    beforeShown = reader.card(forwardPosition(position), *field, true);
+            continue;
+        }
+        if (shownSeen) {
+            if (const auto field = test(statement)) {
+                result.outcome = SearchOutcome::Found;
+                result.card = reader.card(forwardPosition(position), *field, false);
+                return;
+            }
+            continue;
+        }
+        const bool wantBefore = !beforeShown;
+        const bool wantGap = !fromGap && position >= afterGone;
+        if (!wantBefore && !wantGap)
+            continue;
+        if (const auto field = test(statement)) {
+            if (wantGap)
+                fromGap = reader.card(forwardPosition(position), *field, false);
+            if (wantBefore)
+                beforeShown = reader.card(forwardPosition(position), *field, true);
+        }
+    }
+    if (!shownSeen && fromGap) {
+        result.outcome = SearchOutcome::Found;
+        result.card = std::move(fromGap);
+    } else if (beforeShown) {
+        result.outcome = SearchOutcome::Found;
+        result.card = std::move(beforeShown);
+    }
 }
 
 } // namespace
@@ -160,74 +221,22 @@ bool TextMatcher::foundIn(std::string_view text) const
 }
 
 SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const SearchProgress& progress)
+                         const CardSearch& search, const ProgressListener& listener)
 {
     Connection connection(database);
     // One snapshot: the count and the order agree, whatever others write meanwhile.
     SQLite::Transaction snapshot(connection.db());
     SearchResult result;
     result.count = countCards(connection);
-    if (progress && !progress(0, result.count))
+    ProgressThrottle progress(listener, result.count);
+    try {
+        progress.ask();
+        // With no LIMIT the engine sorts in runs merged through temporary
+        // files, as for the export, instead of holding every card at once.
+        execute(connection, "PRAGMA temp_store=FILE");
+        progress.throughStatements(connection, [&] { stepThrough(connection, columns, search, progress, result); });
+    } catch (const Cancelled&) {
         return {SearchOutcome::Cancelled, std::nullopt, result.count};
-
-    // With no LIMIT the engine sorts in runs merged through temporary files,
-    // as for the export, instead of holding every card at once.
-    execute(connection, "PRAGMA temp_store=FILE");
-    Query rows(connection, orderedCardsStatement(search.terms));
-    sqlite3_stmt* statement = rows.handle();
-    const ResultColumns bound(statement, columns);
-    const RowReader reader{statement, bound, resultColumn(statement, "id")};
-    const TextMatcher matcher(search.text);
-    RowTest test(matcher, bound, search.field);
-
-    // Where the cards after the shown one begin when it is gone, in the
-    // order stepped.
-    const std::int64_t afterGone =
-        search.backward ? result.count - std::max<std::int64_t>(search.shownIndex, 0) : search.shownIndex;
-    const auto forwardPosition = [&](std::int64_t p) { return search.backward ? result.count - 1 - p : p; };
-
-    // The order is stepped from its first card: under a sort the engine has
-    // sorted every card before the first comes out, so skipping to the shown
-    // one and reading the cards before it again for the wrap would sort
-    // twice. Cards before the shown one are only tested until one matches.
-    std::optional<FoundCard> beforeShown; // first match up to the shown card: found when the search goes round
-    std::optional<FoundCard> fromGap;     // first match from the gone card's place on
-    bool shownSeen = false;
-    std::int64_t position = 0;
-    for (; rows.step(); ++position) {
-        if (!shownSeen && search.shownId && reader.id() == *search.shownId) {
-            shownSeen = true;
-            // The shown card comes last: after every other card, round the order.
-            if (!beforeShown)
-                if (const auto field = test(statement))
-                    beforeShown = reader.card(forwardPosition(position), *field, true);
-            continue;
-        }
-        if (shownSeen) {
-            if (const auto field = test(statement)) {
-                result.outcome = SearchOutcome::Found;
-                result.card = reader.card(forwardPosition(position), *field, false);
-                return result;
-            }
-            continue;
-        }
-        const bool wantBefore = !beforeShown;
-        const bool wantGap = !fromGap && position >= afterGone;
-        if (!wantBefore && !wantGap)
-            continue;
-        if (const auto field = test(statement)) {
-            if (wantGap)
-                fromGap = reader.card(forwardPosition(position), *field, false);
-            if (wantBefore)
-                beforeShown = reader.card(forwardPosition(position), *field, true);
-        }
-    }
-    if (!shownSeen && fromGap) {
-        result.outcome = SearchOutcome::Found;
-        result.card = std::move(fromGap);
-    } else if (beforeShown) {
-        result.outcome = SearchOutcome::Found;
-        result.card = std::move(beforeShown);
     }
     return result;
 }

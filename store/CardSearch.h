@@ -1,7 +1,8 @@
 #pragma once
 
+#include "store/Progress.h"
+
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,6 @@ enum class SearchOutcome {
     Cancelled ///< stopped on request; nothing found
 };
 
-/// Hears how a search goes: `searched` cards of `total` have been read.
-/// Returns false to cancel. Called once at the start, then about every tenth
-/// of a second; what it throws ends the search.
-using SearchProgress = std::function<bool(std::int64_t searched, std::int64_t total)>;
 
 /// What to look for and where to start.
 struct CardSearch {
@@ -81,9 +78,10 @@ struct SearchResult {
 /// cards from its old position on count as after it.
 ///
 /// One read transaction, one statement stepped row by row over the order,
-/// stopping at the first match; only the card found is kept. Throws on a
+/// stopping at the first match; only the card found is kept. `progress`
+/// hears how many cards of all have been read, and may cancel. Throws on a
 /// database failure.
 SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const SearchProgress& progress = {});
+                         const CardSearch& search, const ProgressListener& progress = {});
 
 } // namespace orvane
