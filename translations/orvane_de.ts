@@ -595,7 +595,7 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     </message>
     <message>
         <source>Find ...</source>
-        <translation>Suchen ...</translation>
+        <translation>Suchen …</translation>
     </message>
 </context>
 <context>
