@@ -4,7 +4,7 @@
 
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
-#include "windows/CardGridModel.h"
+#include "windows/CardText.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
