@@ -813,17 +813,16 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <translation>Wert</translation>
     </message>
     <message>
-<<<<<<< HEAD
         <source>Find Card</source>
         <translation>Karte suchen</translation>
-=======
+    </message>
+    <message>
         <source>Card Removed</source>
         <translation>Karte entfernt</translation>
     </message>
     <message>
         <source>The card you edited was removed by another program. Keep your edits as a new card?</source>
         <translation>Die Karte, die Sie bearbeitet haben, wurde von einem anderen Programm entfernt. Ihre Änderungen als neue Karte behalten?</translation>
->>>>>>> main
     </message>
 </context>
 <context>
