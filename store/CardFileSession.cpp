@@ -398,7 +398,11 @@ void CardFileSession::NavPrev()
 
 void CardFileSession::NavNext()
 {
-    command([&] { ShowCardAt(state_.CardIndex + 1); });
+    command([&] {
+        // A column that shows no card shows one deleted from its position:
+        // the card that followed it stands there now, and is the next one.
+        ShowCardAt(cardShown_ ? state_.CardIndex + 1 : state_.CardIndex);
+    });
 }
 
 void CardFileSession::NavLast()
