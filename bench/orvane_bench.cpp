@@ -221,7 +221,7 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
 
 // The export into a pipe that a fast reader empties, next to the same export
 // into a file: a writer that waits for the pipe the wrong way (for input, or
-// the whole slice whenever the pipe is full) shows here as a row tens of
+// the whole slice whenever the pipe is full) shows here as a row a hundred
 // times slower, where every test still passes.
 void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardFileSession& e,
                        const std::string& file, const fs::path& work)
@@ -240,9 +240,13 @@ void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardF
     if (reader < 0 || keeper < 0)
         throw std::runtime_error("cannot open the pipe " + pipe);
     ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    // A small pipe is full many times in every export, however the reader
+    // and the export are scheduled: a wrong wait then shows each time.
+    ::fcntl(reader, F_SETPIPE_SZ, 16 * 1024);
     const auto toPipe = [&] {
         std::thread drain([&] {
-            std::vector<char> buffer(1 << 16);
+            // As a reader through C's stdio takes it.
+            std::vector<char> buffer(BUFSIZ);
             std::uint64_t got = 0;
             while (got < bytes) {
                 const ssize_t n = ::read(reader, buffer.data(), buffer.size());
@@ -257,7 +261,7 @@ void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardF
     };
     const std::vector<Samples> s =
         contest({inProcess(toPipe, reps.exporting), inProcess([&] { e.ExportCards(file); }, reps.exporting)});
-    g_table.addTimes(label, "Export in order, to a pipe read at once", s[0], "to a file", s[1], 2.0);
+    g_table.addTimes(label, "Export in order, to a pipe read at once", s[0], "to a file", s[1], 3.0);
     ::close(keeper);
     ::close(reader);
     fs::remove(pipe);
