@@ -352,15 +352,26 @@ void CardFileSession::KeepEditsAsNewCard()
                 transaction.commit();
             }
             settleEdits(fields);
-            cardShown_ = false;
+            forgetEdits();
             written();
             recount(connection);
+        } else {
+            DropEdits();
         }
-        DropEdits();
     });
 }
 
 void CardFileSession::DropEdits()
+{
+    command([&] {
+        forgetEdits();
+        // The card is gone, so the count is one too many.
+        Connection connection(path_);
+        recount(connection);
+    });
+}
+
+void CardFileSession::forgetEdits()
 {
     discardEdits();
     cardShown_ = false;
@@ -387,7 +398,11 @@ void CardFileSession::NavPrev()
 
 void CardFileSession::NavNext()
 {
-    command([&] { ShowCardAt(state_.CardIndex + 1); });
+    command([&] {
+        // A column that shows no card shows one deleted from its position:
+        // the card that followed it stands there now, and is the next one.
+        ShowCardAt(cardShown_ ? state_.CardIndex + 1 : state_.CardIndex);
+    });
 }
 
 void CardFileSession::NavLast()
@@ -519,6 +534,7 @@ void CardFileSession::DataCardDelete()
             // Pending edits of the deleted card go with it, and until another
             // card is read the column shows none.
             showNoCard();
+            state_.CardModified = false;
             written();
             recount(connection);
             written();
