@@ -2,6 +2,7 @@
 
 #include "ui_dbeditor.h"
 
+#include "store/Errors.h"
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
@@ -9,8 +10,10 @@
 #include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
+#include "windows/FindDialog.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
+#include "windows/ProgressDialog.h"
 #include "windows/ValueDelegate.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
@@ -83,6 +86,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
+    connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
 }
 
@@ -116,9 +120,20 @@ bool TDBeditor::perform(const std::function<bool()>& ask, const std::function<vo
         collectEdits();
         if (ask && !ask())
             return;
-        completed = guarded(this, prompts_, [&command] {
-            // A sorted fetch deep in a large card file takes seconds; say so. The
-            // cursor is back before any error box, as the body unwinds first.
+        completed = guarded(this, prompts_, [&] {
+            try {
+                // A sorted fetch deep in a large card file takes seconds; say so. The
+                // cursor is back before any box, as the body unwinds first.
+                const BusyCursor busy;
+                command();
+                return;
+            } catch (const StoreError& error) {
+                if (error.code() != StoreError::Code::CardGone)
+                    throw;
+            }
+            // The edits belong to a card another program deleted: once they
+            // are settled, nothing stops the command any more.
+            settleGoneCard();
             const BusyCursor busy;
             command();
         });
@@ -129,6 +144,15 @@ bool TDBeditor::perform(const std::function<bool()>& ask, const std::function<vo
     return completed;
 }
 
+void TDBeditor::settleGoneCard()
+{
+    if (prompts_.confirm(this, tr("Card Removed"),
+                         tr("The card you edited was removed by another program. Keep your edits as a new card?")))
+        session_.KeepEditsAsNewCard();
+    else
+        session_.DropEdits();
+}
+
 void TDBeditor::render()
 {
     model_->valuesChanged();
@@ -136,6 +160,7 @@ void TDBeditor::render()
     const QString position = tr("Card %1 of %2").arg(shown.position).arg(shown.count);
     ui->StatusBar1->showMessage(position);
     announcer_->say(position);
+    ui->MenuDataFind->setEnabled(session_.state().CardCount > 0);
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -311,6 +336,40 @@ void TDBeditor::MenuDataViewSortFn()
         }
         inform(tr("Database Sort Criteria"), tr("The database is currently sorted using:\n\n") + sortView());
     });
+}
+
+void TDBeditor::MenuDataFindFn()
+{
+    guarded(this, prompts_, [this] {
+        if (!find_) {
+            find_ = new TFindDialog(session_.state().FieldNames, this);
+            connect(find_, &TFindDialog::findRequested, this, [this](FindDirection direction) { FindCardClick(direction); });
+        }
+        find_->present();
+    });
+}
+
+void TDBeditor::FindCardClick(FindDirection direction)
+{
+    FindResult result;
+    const auto showMatch = [&] {
+        if (result.outcome != SearchOutcome::Found)
+            return;
+        // The value that matched is the grid's current cell, as if the user
+        // had gone to it; the focus stays in the dialog for the next search.
+        QTableView* grid = ui->DataListBox;
+        const QModelIndex cell = model_->index(static_cast<int>(result.field), CardGridModel::kValueColumn);
+        grid->setCurrentIndex(cell);
+        grid->scrollTo(cell);
+    };
+    const auto search = [&] {
+        // A long search shows its progress after half a second, with Cancel;
+        // a cancelled one leaves the card shown as it was.
+        ProgressDialog progress(this, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
+        result = session_.FindCard(find_->text(), find_->field(), direction, progress.listener());
+    };
+    if (perform({}, search, showMatch))
+        find_->showOutcome(result, ui->StatusBar1->currentMessage());
 }
 
 QString TDBeditor::sortView() const
