@@ -1,6 +1,9 @@
 #include "windows/ExportProgressDialog.h"
 
+#include "windows/ButtonKeys.h"
+
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressDialog>
 
 #include <climits>
@@ -24,12 +27,16 @@ ExportProgressDialog::ExportProgressDialog(QWidget* editor, std::int64_t cards)
     : dialog_(std::make_unique<QProgressDialog>(editor))
 {
     dialog_->setWindowTitle(tr("Data Export"));
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    dialog_->setLabel(label);
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(kShowAfterMs);
     // It goes with the export, not when the bar is full: the last part of
     // the file may still be on its way.
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
+    pressFocusedButtonsOnEnter(*dialog_);
     update(0, cards);
 }
 

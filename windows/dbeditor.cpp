@@ -167,6 +167,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
+    pressFocusedButtonsOnEnter(*this);
 }
 
 TDBeditor::~TDBeditor() = default;
@@ -254,8 +255,6 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (pressFocusedButton(*this, *event))
-        return;
     QDialog::keyPressEvent(event);
 }
 
