@@ -114,6 +114,39 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
 
+template <class Body>
+void CardFileSession::command(Body&& body)
+{
+    if (undo_) {
+        body();
+        return;
+    }
+    // The whole state is taken, not the parts a command is thought to touch,
+    // so a failure anywhere in it can never leave the position, the count or
+    // the edits half changed.
+    undo_.emplace(static_cast<const detail::SessionState&>(*this));
+    try {
+        body();
+    } catch (...) {
+        static_cast<detail::SessionState&>(*this) = std::move(*undo_);
+        undo_.reset();
+        throw;
+    }
+    undo_.reset();
+}
+
+void CardFileSession::written()
+{
+    if (undo_)
+        *undo_ = static_cast<const detail::SessionState&>(*this);
+}
+
+void CardFileSession::recount(Connection& connection)
+{
+    state_.CardCount = countCards(connection);
+    shownCard_.count = state_.CardCount;
+}
+
 void CardFileSession::edit(std::size_t field, std::string text)
 {
     values_.at(field) = std::move(text);
@@ -127,6 +160,11 @@ void CardFileSession::setValues(std::vector<std::string> values)
 }
 
 void CardFileSession::Load()
+{
+    command([&] { load(); });
+}
+
+void CardFileSession::load()
 {
     state_ = EditorState{};
 
@@ -188,27 +226,42 @@ void CardFileSession::clampIndex() noexcept
 
 void CardFileSession::ShowCard()
 {
-    if (state_.CardModified)
-        SaveCard();
-    clampIndex();
-    if (state_.CardCount <= 0)
-        return;
-    Connection connection(path_);
-    // Read the whole card before showing any of it, so a failure never leaves
-    // the value column mixing two cards. A file that lost cards behind our
-    // back keeps what is shown.
-    if (std::optional<Card> card =
-            readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex)))
+    command([&] {
+        if (state_.CardModified)
+            SaveCard();
+        clampIndex();
+        if (state_.CardCount <= 0)
+            return;
+        Connection connection(path_);
+        // Read the whole card before showing any of it, so a failure never
+        // leaves the value column mixing two cards.
+        std::optional<Card> card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
+        if (!card) {
+            // The file lost cards behind our back: count them again, within
+            // one read, and show the card now at the nearest position.
+            SQLite::Transaction snapshot(connection.db());
+            state_.CardCount = countCards(connection);
+            clampIndex();
+            if (state_.CardCount > 0)
+                card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
+            if (!card) {
+                showEmpty();
+                return;
+            }
+        }
         display(std::move(*card));
+    });
 }
 
 void CardFileSession::ShowCardAt(std::int64_t index)
 {
-    // The pending edits go first, so a failed save leaves the position with
-    // the card still on screen: the next move starts from there.
-    SaveCard();
-    state_.CardIndex = index;
-    ShowCard();
+    command([&] {
+        // The pending edits go first, so a failed save leaves the position
+        // with the card still on screen: the next move starts from there.
+        SaveCard();
+        state_.CardIndex = index;
+        ShowCard();
+    });
 }
 
 std::vector<std::size_t> CardFileSession::changedFields() const
@@ -220,55 +273,98 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::SaveCard()
+void CardFileSession::writeFields(Connection& connection, std::int64_t id,
+                                  const std::vector<std::size_t>& fields) const
 {
-    // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
-    if (state_.CardCount <= 0 || !state_.CardModified)
-        return;
-    const std::vector<std::size_t> fields = changedFields();
-    if (fields.empty()) {
-        // Every cell is as shown: writing would only turn what other programs
-        // stored (NULL, blobs, full-precision numbers) into the shown text.
-        state_.CardModified = false;
-        return;
-    }
-    // The value column belongs to no card (its card was deleted while the
-    // column was being edited): the edits stay, and the user is told.
-    if (!cardShown_)
-        throw StoreError(StoreError::Code::CardGone, state_.CardId);
-
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
     for (const std::size_t i : fields)
         columns.push_back(state_.ColumnNames[i]);
 
-    Connection connection(path_);
-    SQLite::Transaction transaction(connection.db());
-    {
-        // One statement for the whole card: the cost of a save does not grow
-        // with the fields left as they were, and the card changes all at once.
-        Query update(connection, updateCardStatement(columns));
-        int position = 1;
-        for (const std::size_t i : fields) {
-            // A value left as it was shown (a copied one) writes back what it
-            // was read from, so an infinity stays one and text keeps bytes
-            // that are not UTF-8.
-            const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-            bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                     asShown ? shownValues_[i].real : std::nullopt);
-        }
-        update.bind(position, state_.CardId);
-        update.run();
-        refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnSave);
-        refuseNoCard(connection, state_.CardId);
+    // One statement for the whole card: the cost of a save does not grow
+    // with the fields left as they were, and the card changes all at once.
+    Query update(connection, updateCardStatement(columns));
+    int position = 1;
+    for (const std::size_t i : fields) {
+        // A value left as it was shown (a copied one) writes back what it
+        // was read from, so an infinity stays one and text keeps bytes
+        // that are not UTF-8.
+        const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
+                 asShown ? shownValues_[i].real : std::nullopt);
     }
-    transaction.commit();
-    // What the column shows is now what the card holds.
+    update.bind(position, id);
+    update.run();
+    refuseSharedId(connection, id, StoreError::Code::SharedIdOnSave);
+}
+
+void CardFileSession::SaveCard()
+{
+    command([&] {
+        // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
+        if (state_.CardCount <= 0 || !state_.CardModified)
+            return;
+        const std::vector<std::size_t> fields = changedFields();
+        if (fields.empty()) {
+            // Every cell is as shown: writing would only turn what other
+            // programs stored (NULL, blobs, full-precision numbers) into the
+            // shown text.
+            state_.CardModified = false;
+            return;
+        }
+        // The value column belongs to no card (its card was deleted while the
+        // column was being edited): the edits stay, and the user is asked.
+        if (!cardShown_)
+            throw StoreError(StoreError::Code::CardGone, state_.CardId);
+
+        Connection connection(path_);
+        {
+            SQLite::Transaction transaction(connection.db());
+            writeFields(connection, state_.CardId, fields);
+            refuseNoCard(connection, state_.CardId);
+            transaction.commit();
+        }
+        settleEdits(fields);
+        written();
+    });
+}
+
+void CardFileSession::settleEdits(const std::vector<std::size_t>& fields)
+{
+    // What the column shows is now what was written.
     shownValues_.resize(values_.size());
     for (const std::size_t i : fields)
         if (shownValues_[i].text != values_[i])
             shownValues_[i] = ShownValue{values_[i], std::nullopt};
     copied_ = false;
+    state_.CardModified = false;
+}
+
+void CardFileSession::KeepEditsAsNewCard()
+{
+    command([&] {
+        const std::vector<std::size_t> fields = changedFields();
+        if (!fields.empty()) {
+            Connection connection(path_);
+            {
+                SQLite::Transaction transaction(connection.db());
+                const std::int64_t id = insertRow(connection);
+                writeFields(connection, id, fields);
+                transaction.commit();
+            }
+            settleEdits(fields);
+            cardShown_ = false;
+            written();
+            recount(connection);
+        }
+        DropEdits();
+    });
+}
+
+void CardFileSession::DropEdits()
+{
+    discardEdits();
+    cardShown_ = false;
     state_.CardModified = false;
 }
 
@@ -282,32 +378,46 @@ void CardFileSession::discardEdits()
 
 void CardFileSession::NavFirst()
 {
-    ShowCardAt(0);
+    command([&] { ShowCardAt(0); });
 }
 
 void CardFileSession::NavPrev()
 {
-    ShowCardAt(state_.CardIndex - 1);
+    command([&] { ShowCardAt(state_.CardIndex - 1); });
 }
 
 void CardFileSession::NavNext()
 {
-    ShowCardAt(state_.CardIndex + 1);
+    command([&] { ShowCardAt(state_.CardIndex + 1); });
 }
 
 void CardFileSession::NavLast()
 {
-    ShowCardAt(state_.CardCount - 1);
+    command([&] { ShowCardAt(state_.CardCount - 1); });
 }
 
 void CardFileSession::NavPick(std::optional<std::int64_t> number)
 {
-    if (!CanPick())
-        return;
-    if (number)
-        ShowCardAt(std::max<std::int64_t>(*number, 1) - 1);
-    else
-        ShowCard();
+    command([&] {
+        if (!CanPick())
+            return;
+        if (number)
+            ShowCardAt(std::max<std::int64_t>(*number, 1) - 1);
+        else
+            ShowCard();
+    });
+}
+
+std::int64_t CardFileSession::insertRow(Connection& connection)
+{
+    // The id of the row inserted: in a file from elsewhere the id column
+    // need not be the rowid, and the last rowid names another card.
+    Query insert(connection, kInsertCard);
+    if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
+        throw StoreError(StoreError::Code::NewCardWithoutId);
+    const std::int64_t id = sqlite3_column_int64(insert.handle(), 0);
+    insert.run();
+    return id;
 }
 
 std::int64_t CardFileSession::insertCard()
@@ -316,18 +426,13 @@ std::int64_t CardFileSession::insertCard()
     std::int64_t id = 0;
     {
         SQLite::Transaction transaction(connection.db());
-        {
-            // The id of the row inserted: in a file from elsewhere the id
-            // column need not be the rowid, and the last rowid names another card.
-            Query insert(connection, kInsertCard);
-            if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
-                throw StoreError(StoreError::Code::NewCardWithoutId);
-            id = sqlite3_column_int64(insert.handle(), 0);
-            insert.run();
-        }
+        id = insertRow(connection);
         transaction.commit();
     }
-    state_.CardCount = countCards(connection);
+    // The card is in the file: a later failure of the command leaves it
+    // there, counted, with the card shown before still shown.
+    recount(connection);
+    written();
     return id;
 }
 
@@ -368,82 +473,94 @@ std::string CardFileSession::orderTerms() const
 
 void CardFileSession::DataCardAdd()
 {
-    // The pending edits go first: when they cannot be written, no card is
-    // added and they stay on screen.
-    SaveCard();
-    // What is left was typed where no card is shown; a new card starts empty.
-    discardEdits();
-    showNewCard(insertCard());
-    state_.CardModified = true;
+    command([&] {
+        // The pending edits go first: when they cannot be written, no card is
+        // added and they stay on screen.
+        SaveCard();
+        // What is left was typed where no card is shown; a new card starts empty.
+        discardEdits();
+        showNewCard(insertCard());
+        state_.CardModified = true;
+    });
 }
 
 void CardFileSession::DataCardCopy()
 {
-    SaveCard();
-    // What the copied texts were read from goes with them, so values left as
-    // shown reach the copy as they are stored in the original.
-    std::vector<std::string> copied = values_;
-    std::vector<ShownValue> copiedShown = shownValues_;
-    copiedShown.resize(copied.size());
-    discardEdits();
-    showNewCard(insertCard());
-    values_ = std::move(copied);
-    shownValues_ = std::move(copiedShown);
-    copied_ = true;
-    state_.CardModified = true;
+    command([&] {
+        SaveCard();
+        // What the copied texts were read from goes with them, so values left
+        // as shown reach the copy as they are stored in the original.
+        std::vector<std::string> copied = values_;
+        std::vector<ShownValue> copiedShown = shownValues_;
+        copiedShown.resize(copied.size());
+        discardEdits();
+        showNewCard(insertCard());
+        values_ = std::move(copied);
+        shownValues_ = std::move(copiedShown);
+        copied_ = true;
+        state_.CardModified = true;
+    });
 }
 
 void CardFileSession::DataCardDelete()
 {
-    if (!CanDelete())
-        return;
-    {
-        Connection connection(path_);
+    command([&] {
+        if (!CanDelete())
+            return;
         {
-            SQLite::Transaction transaction(connection.db());
-            Query remove(connection, kDeleteCard);
-            remove.bind(1, state_.CardId);
-            remove.run();
-            refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
-            transaction.commit();
+            Connection connection(path_);
+            {
+                SQLite::Transaction transaction(connection.db());
+                Query remove(connection, kDeleteCard);
+                remove.bind(1, state_.CardId);
+                remove.run();
+                refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
+                transaction.commit();
+            }
+            // Pending edits of the deleted card go with it, and until another
+            // card is read the column shows none.
+            showNoCard();
+            written();
+            recount(connection);
+            written();
         }
-        // Pending edits of the deleted card go with it.
-        discardEdits();
-        cardShown_ = false;
-        state_.CardCount = countCards(connection);
-    }
-    ShowCard();
-    if (state_.CardCount <= 0)
-        showEmpty();
+        ShowCard();
+        if (state_.CardCount <= 0)
+            showEmpty();
+    });
 }
 
 void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
 {
-    if (criteria.empty())
-        return;
-    std::string order;
-    for (const SortCriterion& criterion : criteria) {
-        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
-        if (field == state_.FieldNames.end())
-            throw StoreError(StoreError::Code::UnknownField, criterion.key);
-        order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
-        order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
-    }
-    order += "id ASC";
-    // The pending edits go first, so a failed save leaves the order in force.
-    SaveCard();
-    state_.SortOrder = std::move(order);
-    state_.SortDescription = criteria;
-    ShowCard();
+    command([&] {
+        if (criteria.empty())
+            return;
+        std::string order;
+        for (const SortCriterion& criterion : criteria) {
+            const auto field =
+                std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
+                             [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+            if (field == state_.FieldNames.end())
+                throw StoreError(StoreError::Code::UnknownField, criterion.key);
+            order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+            order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
+        }
+        order += "id ASC";
+        SaveCard();
+        state_.SortOrder = std::move(order);
+        state_.SortDescription = criteria;
+        ShowCard();
+    });
 }
 
 void CardFileSession::Unsort()
 {
-    SaveCard();
-    state_.SortOrder.clear();
-    state_.SortDescription.clear();
-    ShowCard();
+    command([&] {
+        SaveCard();
+        state_.SortOrder.clear();
+        state_.SortDescription.clear();
+        ShowCard();
+    });
 }
 
 std::string CardFileSession::OrderedQuery() const
@@ -459,11 +576,17 @@ ExportResult CardFileSession::ExportCards(const std::string& target, const Expor
 void CardFileSession::showEmpty()
 {
     state_.CardId = 0;
+    showNoCard();
+    shownCard_ = ShownCard{};
+}
+
+void CardFileSession::showNoCard()
+{
     values_.assign(state_.ColumnNames.size(), std::string());
     shownValues_.assign(state_.ColumnNames.size(), ShownValue{});
     cardShown_ = false;
     copied_ = false;
-    shownCard_ = ShownCard{};
+    shownCard_ = {0, state_.CardCount};
 }
 
 } // namespace orvane

@@ -45,15 +45,43 @@ struct ShownCard {
     bool operator==(const ShownCard&) const = default;
 };
 
+namespace detail {
+
+/// Everything about an open card file that a command may change: the editor
+/// state, the value column and what it was read as, and which card it shows.
+/// It lives in one place so that a failed command can put all of it back.
+struct SessionState {
+    /// What the fetch put into one entry of the value column, and the
+    /// number it was read as when the field showed a REAL.
+    struct ShownValue {
+        std::string text;
+        std::optional<double> real;
+    };
+
+    EditorState state_;
+    std::vector<std::string> values_;
+    std::vector<ShownValue> shownValues_; ///< parallel to values_ as last fetched
+    bool cardShown_ = false;              ///< values_ belong to a card read from the file
+    bool copied_ = false;                 ///< values_ were copied onto a new card not yet saved
+    ShownCard shownCard_;
+};
+
+} // namespace detail
+
 /// One card file open in the editor: its state, the value column it shows
 /// and every command on it. The state changes only through the commands,
 /// which keep it consistent with the file.
 ///
 /// Every command opens its own connection and transaction and closes both
 /// before it returns, also when it throws. Failures are thrown: SQLite's own
-/// errors as SQLite::Exception, the store's as StoreError (Errors.h); each
-/// command says what state a failure leaves.
-class CardFileSession {
+/// errors as SQLite::Exception, the store's as StoreError (Errors.h).
+///
+/// A command that fails leaves everything state(), values() and shown() tell
+/// as it was before the command, so the next command starts from what the
+/// user still sees. The one exception is a command that has already written
+/// to the file when a later step fails: what it wrote stays written, and the
+/// state says so (each such command tells how).
+class CardFileSession : private detail::SessionState {
 public:
     explicit CardFileSession(std::string path);
 
@@ -77,8 +105,9 @@ public:
     void Load();
 
     /// Saves pending edits, clamps CardIndex and shows the card at that
-    /// position. Nothing shown changes when there are no cards or when the
-    /// fetch fails.
+    /// position. Nothing shown changes when there are no cards. When the
+    /// fetch fails after the save was written, the saved edits count as the
+    /// card's values and nothing else changes.
     void ShowCard();
     /// Moves to `index` (clamped into the cards) and shows that card.
     void ShowCardAt(std::int64_t index);
@@ -90,7 +119,19 @@ public:
     /// mark is cleared. The update must reach exactly one card: none (the card
     /// was deleted elsewhere) or several throw. On failure nothing of the card
     /// changes, and the edits and CardModified stay.
+    ///
+    /// A card deleted by another program while it had edits is reported as
+    /// StoreError::Code::CardGone by every command that saves; the edits then
+    /// stay pending until KeepEditsAsNewCard() or DropEdits() settles them.
     void SaveCard();
+    /// Adds a card holding the edited fields of a card that is gone, the others
+    /// at their column defaults. The value column then belongs to no card and
+    /// holds nothing pending, so the command that met the gone card can run
+    /// again. With no edits pending nothing is added.
+    void KeepEditsAsNewCard();
+    /// Forgets the edits of a card that is gone: the value column belongs to
+    /// no card and holds nothing pending.
+    void DropEdits();
 
     void NavFirst();
     void NavPrev();
@@ -104,14 +145,20 @@ public:
     void NavPick(std::optional<std::int64_t> number);
 
     /// Saves pending edits, then adds an empty card and shows it, marked as
-    /// edited. A failed save adds nothing.
+    /// edited. A failed save adds nothing. When the card is added but cannot
+    /// be shown, it stays in the file with its defaults, CardCount and the
+    /// status line count it, and the card shown before stays shown.
     void DataCardAdd();
     bool CanDelete() const noexcept { return state_.CardCount > 0; }
-    /// Deletes the shown card (the caller has asked the user).
+    /// Deletes the shown card (the caller has asked the user); its pending
+    /// edits go with it. When the card is deleted but the one taking its place
+    /// cannot be shown, the value column is empty and belongs to no card, and
+    /// the status line reads card 0 of the cards left.
     void DataCardDelete();
     /// Saves pending edits, then adds a card that is to hold the value
     /// column's texts and shows it, marked as edited: the texts reach it when
-    /// it is saved. A failed save adds nothing.
+    /// it is saved. A failed save adds nothing. When the card is added but
+    /// cannot be shown, it is as after Add: the new card keeps its defaults.
     void DataCardCopy();
 
     /// Sorting needs two cards and two fields.
@@ -133,35 +180,48 @@ public:
     std::string OrderedQuery() const;
 
 private:
-    /// What the fetch put into one entry of the value column, and the
-    /// number it was read as when the field showed a REAL.
-    struct ShownValue {
-        std::string text;
-        std::optional<double> real;
-    };
     struct Card;
+
+    /// Runs the body of a public command: when it throws, the state is put
+    /// back as it was before the command, or as of its last write to the
+    /// file (written()). A command run inside another belongs to the outer one.
+    template <class Body>
+    void command(Body&& body);
+    /// The state as it is now holds what the command has written to the file:
+    /// a later failure of the same command goes back to here, not further.
+    void written();
+    /// Writes the fields of the value column whose indexes are given to card
+    /// `id`, in the transaction open on `connection`.
+    void writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const;
+    /// Counts the cards again after a change to the file; the status line
+    /// counts them too.
+    void recount(Connection& connection);
 
     /// The fields a save writes: those whose text is not the one shown, or
     /// all of them while the column holds a copy.
     std::vector<std::size_t> changedFields() const;
     /// Puts the shown texts back into the value column.
     void discardEdits();
+    /// After a save: what the column shows of these fields is what the file holds.
+    void settleEdits(const std::vector<std::size_t>& fields);
+    void load();
     std::optional<Card> readCard(Connection& connection, const std::string& sql) const;
     void clampIndex() noexcept;
     void display(Card card);
     void showEmpty();
+    /// An empty value column that belongs to no card, among CardCount cards.
+    void showNoCard();
+    /// Inserts a card at its defaults in the open transaction; its id.
+    static std::int64_t insertRow(Connection& connection);
+    /// Adds a card at its defaults and counts the cards again.
     std::int64_t insertCard();
     void showNewCard(std::int64_t id);
     std::string orderTerms() const;
     std::int64_t positionOf(std::int64_t id) const;
 
     std::string path_;
-    EditorState state_;
-    std::vector<std::string> values_;
-    std::vector<ShownValue> shownValues_; ///< parallel to values_ as last fetched
-    bool cardShown_ = false;              ///< values_ belong to a card read from the file
-    bool copied_ = false;                 ///< values_ were copied onto a new card not yet saved
-    ShownCard shownCard_;
+    /// While a command runs: the state to go back to when it fails.
+    std::optional<detail::SessionState> undo_;
 };
 
 } // namespace orvane

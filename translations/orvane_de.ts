@@ -215,6 +215,49 @@
     </message>
 </context>
 <context>
+    <name>ExportCommand</name>
+    <message>
+        <source>Data Export</source>
+        <translation>Datenexport</translation>
+    </message>
+    <message>
+        <source>No data to export.</source>
+        <translation>Es gibt keine Daten zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>Export Database To...</source>
+        <translation>Kartei exportieren nach …</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt);;Tab file (*.tab);;Any file (*)</source>
+        <translation>Textdatei (*.txt);;Tab-Datei (*.tab);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Data export cancelled.</source>
+        <translation>Der Datenexport wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Database export is complete.</source>
+        <translation>Der Export der Kartei ist abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Data export cancelled. %1 of %2 cards were written.</source>
+        <translation>Der Datenexport wurde abgebrochen. %1 von %2 Karten wurden geschrieben.</translation>
+    </message>
+    <message>
+        <source>Unable to open file for export.</source>
+        <translation>Die Datei kann für den Export nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unable to export to %1, because it is the open card file.</source>
+        <translation>Export nach „%1“ nicht möglich, denn das ist die geöffnete Kartei.</translation>
+    </message>
+    <message>
+        <source>Unable to export to %1, because it belongs to the open card file.</source>
+        <translation>Export nach „%1“ nicht möglich, denn die Datei gehört zur geöffneten Kartei.</translation>
+    </message>
+</context>
+<context>
     <name>ExportProgressDialog</name>
     <message>
         <source>Data Export</source>
@@ -625,6 +668,13 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     </message>
 </context>
 <context>
+    <name>orvane::RowDescription</name>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
     <name>orvane::TDBSort</name>
     <message>
         <source>Decreasing</source>
@@ -660,42 +710,6 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Are you sure you want to delete this card?</source>
         <translation>Möchten Sie diese Karte wirklich löschen?</translation>
-    </message>
-    <message>
-        <source>Data Export</source>
-        <translation>Datenexport</translation>
-    </message>
-    <message>
-        <source>No data to export.</source>
-        <translation>Es gibt keine Daten zum Exportieren.</translation>
-    </message>
-    <message>
-        <source>Export Database To...</source>
-        <translation>Kartei exportieren nach …</translation>
-    </message>
-    <message>
-        <source>Text file (*.txt);;Tab file (*.tab);;Any file (*)</source>
-        <translation>Textdatei (*.txt);;Tab-Datei (*.tab);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Data export cancelled.</source>
-        <translation>Der Datenexport wurde abgebrochen.</translation>
-    </message>
-    <message>
-        <source>Database export is complete.</source>
-        <translation>Der Export der Kartei ist abgeschlossen.</translation>
-    </message>
-    <message>
-        <source>Unable to open file for export.</source>
-        <translation>Die Datei kann für den Export nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Unable to export to %1, because it is the open card file.</source>
-        <translation>Export nach „%1“ nicht möglich, denn das ist die geöffnete Kartei.</translation>
-    </message>
-    <message>
-        <source>Unable to export to %1, because it belongs to the open card file.</source>
-        <translation>Export nach „%1“ nicht möglich, denn die Datei gehört zur geöffneten Kartei.</translation>
     </message>
     <message>
         <source>Data Sort</source>
@@ -754,14 +768,6 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Value</source>
         <translation>Wert</translation>
-    </message>
-    <message>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <source>Data export cancelled. %1 of %2 cards were written.</source>
-        <translation>Der Datenexport wurde abgebrochen. %1 von %2 Karten wurden geschrieben.</translation>
     </message>
 </context>
 <context>

@@ -5,35 +5,26 @@
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
+#include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
-#include "windows/ExportProgressDialog.h"
+#include "windows/ExportCommand.h"
 #include "windows/HelpPage.h"
-#include "windows/LongTextEdit.h"
 #include "windows/Placement.h"
+#include "windows/ValueDelegate.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
 
-#include <QAccessibleWidget>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <climits>
-#include <functional>
-#include <limits>
 #include <optional>
 
 namespace orvane {
 namespace {
-
-constexpr int kNameColumn = CardGridModel::kNameColumn;
-constexpr int kValueColumn = CardGridModel::kValueColumn;
-// A value read out with the grid is cut here; the cell itself reads it whole.
-constexpr int kDescribedLength = 200;
 
 /// The wait cursor for as long as it lives.
 class BusyCursor {
@@ -44,80 +35,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-/// The grid's cell editors. Long or many-lined values are edited in a text
-/// editor made for them, always from the whole value, never from the bounded
-/// beginning a cell shows; others in a line edit without its default limit
-/// of 32,767 characters (a longer value would be saved cut short). Every
-/// value the editor commits marks the card: focus events, which otherwise
-/// do, need not come while the editor is not the active window. Whether the
-/// value really changed is the model's and the session's to decide.
-class ValueDelegate final : public QStyledItemDelegate {
-public:
-    ValueDelegate(QObject* parent, std::function<void()> committed)
-        : QStyledItemDelegate(parent), committed_(std::move(committed))
-    {
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        if (LongTextEdit::suits(index.data(Qt::EditRole).toString()))
-            return new LongTextEdit(parent);
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(std::numeric_limits<int>::max());
-        return editor;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* text = qobject_cast<LongTextEdit*>(editor))
-            text->setValue(index.data(Qt::EditRole).toString());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* text = qobject_cast<LongTextEdit*>(editor))
-            model->setData(index, text->value(), Qt::EditRole);
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-        committed_();
-    }
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        if (!qobject_cast<LongTextEdit*>(editor)) {
-            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-            return;
-        }
-        // A long text needs room: the editor reaches down over the rows
-        // below, at least a few lines high, and stays inside the grid.
-        const QRect area = editor->parentWidget()->rect();
-        QRect rect = option.rect;
-        const int lines = editor->fontMetrics().lineSpacing() * 6;
-        rect.setBottom(std::max(area.bottom(), rect.top() + lines));
-        if (rect.bottom() > area.bottom() && rect.height() <= area.height())
-            rect.moveBottom(area.bottom());
-        editor->setGeometry(rect);
-    }
-
-private:
-    std::function<void()> committed_;
-};
-
-// The editor is where the user works, with a menu bar and a status line: a
-// main window, not a question. Presented as a dialog, Orca would put the
-// window's name before every card position it reads out.
-QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("orvane::TDBeditor") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
 } // namespace
 
 TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
@@ -125,10 +42,10 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
       ui(std::make_unique<Ui::TDBeditor>()),
       prompts_(prompts),
       session_(QFile::encodeName(path).toStdString()),
-      model_(new CardGridModel(session_, tr("Name"), tr("Value"), this))
+      model_(new CardGridModel(session_, tr("Name"), tr("Value"), this)),
+      export_(std::make_unique<ExportCommand>(*this, prompts))
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(editorAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    presentEditorAsWindow();
     ui->setupUi(this);
     ui->EditorLayout->setMenuBar(ui->MainMenu1);
     announcer_ = new Announcer(*ui->StatusBar1);
@@ -137,20 +54,19 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     QTableView* grid = ui->DataListBox;
     grid->setModel(model_);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->setColumnWidth(kNameColumn, 199);
-    grid->setColumnWidth(kValueColumn, 299);
+    grid->setColumnWidth(CardGridModel::kNameColumn, 199);
+    grid->setColumnWidth(CardGridModel::kValueColumn, 299);
     // Entering or leaving the grid counts as editing, whether or not a key was
     // typed; so does every value typed, whichever window is active.
     grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this] { DataEdit(); });
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { describeCurrentRow(); });
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { describeCurrentRow(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { describeCurrentRow(); });
+    new RowDescription(*grid, CardGridModel::kNameColumn, CardGridModel::kValueColumn);
 
-    connect(ui->CardBtnAdd, &QPushButton::clicked, this, [this] { DataCardAdd(); });
-    connect(ui->CardBtnDelete, &QPushButton::clicked, this, [this] { DataCardDelete(); });
-    connect(ui->CardBtnCopy, &QPushButton::clicked, this, [this] { DataCardCopy(); });
+    // A button does what its menu item does, through the one action.
+    connect(ui->CardBtnAdd, &QPushButton::clicked, ui->MenuCardAdd, &QAction::trigger);
+    connect(ui->CardBtnDelete, &QPushButton::clicked, ui->MenuCardDelete, &QAction::trigger);
+    connect(ui->CardBtnCopy, &QPushButton::clicked, ui->MenuCardCopy, &QAction::trigger);
     connect(ui->CardBtnFirst, &QPushButton::clicked, this, [this] { NavFirst(); });
     connect(ui->CardBtnPrev, &QPushButton::clicked, this, [this] { NavPrev(); });
     connect(ui->CardBtnPick, &QPushButton::clicked, this, [this] { NavPick(); });
@@ -192,17 +108,24 @@ void TDBeditor::collectEdits()
     }
 }
 
-template <class Command>
-bool TDBeditor::run(Command&& command)
+bool TDBeditor::perform(const std::function<bool()>& ask, const std::function<void()>& command,
+                        const std::function<void()>& after)
 {
-    collectEdits();
-    const bool completed = guarded(this, prompts_, [&command] {
-        // A sorted fetch deep in a large card file takes seconds; say so. The
-        // cursor is back before any error box, as the body unwinds first.
-        const BusyCursor busy;
-        command();
+    bool completed = false;
+    guarded(this, prompts_, [&] {
+        collectEdits();
+        if (ask && !ask())
+            return;
+        completed = guarded(this, prompts_, [&command] {
+            // A sorted fetch deep in a large card file takes seconds; say so. The
+            // cursor is back before any error box, as the body unwinds first.
+            const BusyCursor busy;
+            command();
+        });
+        render();
+        if (completed && after)
+            after();
     });
-    render();
     return completed;
 }
 
@@ -213,24 +136,6 @@ void TDBeditor::render()
     const QString position = tr("Card %1 of %2").arg(shown.position).arg(shown.count);
     ui->StatusBar1->showMessage(position);
     announcer_->say(position);
-}
-
-void TDBeditor::describeCurrentRow()
-{
-    // Qt tells screen readers of the grid itself after its current cell when
-    // the focus comes to it, so Orca would name the table but not the row.
-    // It reads the grid's description with the table.
-    QTableView* grid = ui->DataListBox;
-    const QModelIndex current = grid->currentIndex();
-    QString row;
-    if (current.isValid()) {
-        const auto text = [&](int column) {
-            return model_->index(current.row(), column).data().toString().left(kDescribedLength);
-        };
-        row = tr("%1, %2").arg(text(kNameColumn), text(kValueColumn));
-    }
-    if (grid->accessibleDescription() != row)
-        grid->setAccessibleDescription(row);
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -279,7 +184,7 @@ void TDBeditor::DataEdit()
 void TDBeditor::closeSaving(bool quit)
 {
     collectEdits();
-    if (session_.state().CardModified && !run([this] { session_.SaveCard(); }))
+    if (session_.state().CardModified && !perform({}, [this] { session_.SaveCard(); }))
         return;
     quitOnClose_ = quit;
     done(QDialog::Rejected);
@@ -302,152 +207,97 @@ void TDBeditor::MenuHelpHelpClick()
 
 void TDBeditor::NavFirst()
 {
-    run([this] { session_.NavFirst(); });
+    perform({}, [this] { session_.NavFirst(); });
 }
 
 void TDBeditor::NavPrev()
 {
-    run([this] { session_.NavPrev(); });
+    perform({}, [this] { session_.NavPrev(); });
 }
 
 void TDBeditor::NavNext()
 {
-    run([this] { session_.NavNext(); });
+    perform({}, [this] { session_.NavNext(); });
 }
 
 void TDBeditor::NavLast()
 {
-    run([this] { session_.NavLast(); });
+    perform({}, [this] { session_.NavLast(); });
 }
 
 void TDBeditor::NavPick()
 {
-    guarded(this, prompts_, [&] {
+    std::optional<std::int64_t> number;
+    const auto ask = [&] {
         if (!session_.CanPick())
-            return;
-        collectEdits();
-        std::optional<std::int64_t> number;
-        {
-            TCardPicker picker(this);
-            const std::int64_t count = session_.state().CardCount;
-            picker.setPrompt(tr("Choose a number from 1 to %1").arg(count));
-            picker.setMaximum(static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
-            if (picker.exec() == QDialog::Accepted)
-                number = picker.value();
-        }
-        run([this, number] { session_.NavPick(number); });
-    });
+            return false;
+        TCardPicker picker(this);
+        const std::int64_t count = session_.state().CardCount;
+        picker.setPrompt(tr("Choose a number from 1 to %1").arg(count));
+        picker.setMaximum(static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+        if (picker.exec() == QDialog::Accepted)
+            number = picker.value();
+        return true;
+    };
+    perform(ask, [&] { session_.NavPick(number); });
 }
 
 void TDBeditor::DataCardAdd()
 {
-    run([this] { session_.DataCardAdd(); });
+    perform({}, [this] { session_.DataCardAdd(); });
 }
 
 void TDBeditor::DataCardDelete()
 {
-    guarded(this, prompts_, [&] {
-        if (!session_.CanDelete())
-            return;
-        collectEdits();
-        if (!prompts_.confirm(this, tr("Delete Card..."),
-                              tr("Are you sure you want to delete this card?")))
-            return;
-        run([this] { session_.DataCardDelete(); });
-    });
+    const auto ask = [this] {
+        return session_.CanDelete()
+            && prompts_.confirm(this, tr("Delete Card..."), tr("Are you sure you want to delete this card?"));
+    };
+    perform(ask, [this] { session_.DataCardDelete(); });
 }
 
 void TDBeditor::DataCardCopy()
 {
-    run([this] { session_.DataCardCopy(); });
+    perform({}, [this] { session_.DataCardCopy(); });
 }
 
 void TDBeditor::MenuDataExportFn()
 {
-    guarded(this, prompts_, [&] {
-        if (session_.state().CardCount < 1) {
-            inform(tr("Data Export"), tr("No data to export."));
-            return;
-        }
-        collectEdits();
-        FileDialogRequest request;
-        request.title = tr("Export Database To...");
-        request.filter = tr("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
-        request.initialPath = lastExportName_;
-        request.confirmOverwrite = false;
-        const QString target = prompts_.saveFile(this, request);
-        if (target.isEmpty()) {
-            inform(tr("Data Export"), tr("Data export cancelled."));
-            return;
-        }
-        lastExportName_ = target;
-        ExportResult result;
-        const bool completed = run([this, &result, &target] {
-            ExportProgressDialog progress(this, session_.state().CardCount);
-            result = session_.ExportCards(QFile::encodeName(target).toStdString(), progress.listener());
-        });
-        if (!completed)
-            return;
-        switch (result.outcome) {
-        case ExportOutcome::Written:
-            inform(tr("Data Export"), tr("Database export is complete."));
-            break;
-        case ExportOutcome::Cancelled:
-            inform(tr("Data Export"),
-                   tr("Data export cancelled. %1 of %2 cards were written.").arg(result.written).arg(result.total));
-            break;
-        case ExportOutcome::CannotOpen:
-            inform(tr("Data Export"), tr("Unable to open file for export."));
-            break;
-        case ExportOutcome::IsOpenCardFile:
-            inform(tr("Data Export"), tr("Unable to export to %1, because it is the open card file.").arg(target));
-            break;
-        case ExportOutcome::BelongsToOpenCardFile:
-            inform(tr("Data Export"),
-                   tr("Unable to export to %1, because it belongs to the open card file.").arg(target));
-            break;
-        }
-    });
+    perform([this] { return export_->ask(session_); }, [this] { export_->run(session_); },
+            [this] { export_->report(); });
 }
 
 void TDBeditor::MenuDataSortFn()
 {
-    guarded(this, prompts_, [&] {
+    std::vector<SortCriterion> criteria;
+    const auto ask = [&] {
         if (!session_.CanSort()) {
             inform(tr("Data Sort"), tr("No data to sort."));
-            return;
+            return false;
         }
-        collectEdits();
-        std::vector<SortCriterion> criteria;
-        {
-            TDBSort dialog(prompts_, this);
-            dialog.setHeader(tr("Sort Key"), tr("Sort Direction"));
-            dialog.setFieldNames(session_.state().FieldNames);
-            dialog.selectField(0);
-            if (dialog.exec() == QDialog::Accepted)
-                criteria = dialog.criteria();
-        }
+        TDBSort dialog(prompts_, this);
+        dialog.setHeader(tr("Sort Key"), tr("Sort Direction"));
+        dialog.setFieldNames(session_.state().FieldNames);
+        dialog.selectField(0);
+        if (dialog.exec() == QDialog::Accepted)
+            criteria = dialog.criteria();
         // Cancel, or Sort with no rows, keeps the order in force and leaves edits pending.
-        if (criteria.empty())
-            return;
-        run([this, &criteria] { session_.Sort(criteria); });
-    });
+        return !criteria.empty();
+    };
+    perform(ask, [&] { session_.Sort(criteria); });
 }
 
 void TDBeditor::MenuDataUnsortFn()
 {
-    guarded(this, prompts_, [&] {
+    const auto ask = [this] {
         if (!session_.IsSorted()) {
-            inform(tr("Remove Data Sorting..."),
-                   tr("The database is already unsorted. There is nothing to do."));
-            return;
+            inform(tr("Remove Data Sorting..."), tr("The database is already unsorted. There is nothing to do."));
+            return false;
         }
-        collectEdits();
-        if (!prompts_.confirm(this, tr("Remove Data Sorting..."),
-                              tr("Are you sure you want to remove the database sorting?")))
-            return;
-        run([this] { session_.Unsort(); });
-    });
+        return prompts_.confirm(this, tr("Remove Data Sorting..."),
+                                tr("Are you sure you want to remove the database sorting?"));
+    };
+    perform(ask, [this] { session_.Unsort(); });
 }
 
 void TDBeditor::MenuDataViewSortFn()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -15,6 +16,7 @@ namespace orvane {
 
 class Announcer;
 class CardGridModel;
+class ExportCommand;
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
 /// forwards and shows; every rule lives in the session it holds.
@@ -58,15 +60,17 @@ protected:
 private:
     /// Brings a half-typed cell into the session.
     void collectEdits();
+    /// Every command goes this one way. Under the error guard it brings a
+    /// half-typed cell into the session, asks the user through `ask` (none:
+    /// no question; false: the command is dropped and the edits stay
+    /// pending), runs `command` on the session with the wait cursor and
+    /// shows the outcome, also when it failed; then `after`, only when the
+    /// command ran to its end. True when it did.
+    bool perform(const std::function<bool()>& ask, const std::function<void()>& command,
+                 const std::function<void()>& after = {});
     /// File > Close and File > Exit: save, then close unless the save failed.
     void closeSaving(bool quit);
-    /// Runs a store command on what the grid holds and shows the outcome,
-    /// also when it failed. True when the command ran to its end.
-    template <class Command>
-    bool run(Command&& command);
     void render();
-    /// The grid's accessible description: its current row, "name, value".
-    void describeCurrentRow();
     void inform(const QString& caption, const QString& text);
     QString sortView() const;
 
@@ -75,7 +79,7 @@ private:
     CardFileSession session_;
     CardGridModel* model_;
     Announcer* announcer_ = nullptr;
-    QString lastExportName_;
+    std::unique_ptr<ExportCommand> export_;
     bool quitOnClose_ = false;
     bool placed_ = false;
 };
