@@ -5,6 +5,7 @@
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
+#include "windows/CardText.h"
 #include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"

@@ -157,7 +157,7 @@ void TestExportWindow::aTargetThatTakesNothingIsCancelledFromTheProgressDialog()
 
     QVERIFY2(user.answered, "no progress dialog came up");
     QCOMPARE(title, QStringLiteral("Data Export"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ of 20000 cards written$")).match(label).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^Cards written: \\d+ of 20000$")).match(label).hasMatch(),
              qPrintable(label));
     QVERIFY(modal);
     const auto written = std::count(received.begin(), received.end(), '\n');
@@ -165,7 +165,7 @@ void TestExportWindow::aTargetThatTakesNothingIsCancelledFromTheProgressDialog()
     QCOMPARE(received.substr(0, 13), std::string("text 1\t1\t1.5\n"));
     QCOMPARE(prompts.failures(), QStringList());
     QCOMPARE(informed(prompts),
-             QStringList{QStringLiteral("Data Export | Data export cancelled. %1 of 20000 cards were written.")
+             QStringList{QStringLiteral("Data Export | Data export cancelled. Cards written: %1 of 20000.")
                              .arg(written)});
     QVERIFY(editor->findChildren<QProgressDialog*>().isEmpty());
     expectEditKeptAndSaved(*editor, path);

@@ -6,6 +6,7 @@
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/CardGridModel.h"
+#include "windows/CardText.h"
 #include "windows/LongTextEdit.h"
 #include "windows/dbeditor.h"
 
