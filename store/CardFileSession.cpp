@@ -354,15 +354,26 @@ void CardFileSession::KeepEditsAsNewCard()
                 transaction.commit();
             }
             settleEdits(fields);
-            cardShown_ = false;
+            forgetEdits();
             written();
             recount(connection);
+        } else {
+            DropEdits();
         }
-        DropEdits();
     });
 }
 
 void CardFileSession::DropEdits()
+{
+    command([&] {
+        forgetEdits();
+        // The card is gone, so the count is one too many.
+        Connection connection(path_);
+        recount(connection);
+    });
+}
+
+void CardFileSession::forgetEdits()
 {
     discardEdits();
     cardShown_ = false;
@@ -521,6 +532,7 @@ void CardFileSession::DataCardDelete()
             // Pending edits of the deleted card go with it, and until another
             // card is read the column shows none.
             showNoCard();
+            state_.CardModified = false;
             written();
             recount(connection);
             written();

@@ -773,6 +773,14 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Value</source>
         <translation>Wert</translation>
     </message>
+    <message>
+        <source>Card Removed</source>
+        <translation>Karte entfernt</translation>
+    </message>
+    <message>
+        <source>The card you edited was removed by another program. Keep your edits as a new card?</source>
+        <translation>Die Karte, die Sie bearbeitet haben, wurde von einem anderen Programm entfernt. Ihre Änderungen als neue Karte behalten?</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TFieldCreator</name>

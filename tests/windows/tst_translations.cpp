@@ -227,6 +227,20 @@ Texts tour(const QString& folder)
         collect(texts, editor);
         addShown();
     }
+    // The question about a card another program deleted after it was edited.
+    makeCards(folder + "/gone.orvn", 2);
+    {
+        TDBeditor editor(folder + "/gone.orvn", prompts, nullptr);
+        editor.LoadState();
+        editor.show();
+        QAbstractItemModel* grid = child<QTableView>(editor, "DataListBox")->model();
+        grid->setData(grid->index(0, 1), QStringLiteral("edited"));
+        editor.DataEdit();
+        RawDb(QString(folder + "/gone.orvn").toStdString()).exec("DELETE FROM data WHERE id = 1");
+        prompts.confirmAnswers.push_back(false);
+        child<QPushButton>(editor, "CardBtnNext")->click();
+        addShown();
+    }
     if (script.pending() != 0)
         add(texts, "unanswered", QStringLiteral("a window of the tour never came"));
     return texts;
