@@ -6,12 +6,14 @@
 #include "support/Modal.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
+#include "windows/FindDialog.h"
 #include "windows/MainUnit.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
 #include "windows/dbsort.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 using orvane::test::TestPrompts;
 
@@ -50,6 +54,11 @@ std::unique_ptr<QWidget> makeWindow(const QString& name, TestPrompts& prompts, c
         sort->selectField(0);
         return sort;
     }
+    if (name == QLatin1String("find dialog")) {
+        auto find = std::make_unique<orvane::TFindDialog>(std::vector<std::string>{"Name"}, nullptr);
+        orvane::test::child<QLineEdit>(*find, "FindWhat")->setText(QStringLiteral("Bob"));
+        return find;
+    }
     if (name == QLatin1String("field list"))
         return std::make_unique<orvane::TFieldCreator>(prompts, nullptr);
     qFatal("no window named %s", qPrintable(name));
@@ -78,6 +87,7 @@ void TestButtonKeys::enterPressesTheFocusedButton_data()
         {QStringLiteral("card picker"), {"BtnOK", "BtnCancel"}},
         {QStringLiteral("sort dialog"), {"BtnAdd", "BtnDelete", "BtnSort", "BtnCancel"}},
         {QStringLiteral("field list"), {"BtnAdd", "BtnDelete", "BtnFinished"}},
+        {QStringLiteral("find dialog"), {"FindBtnNext", "FindBtnPrevious", "FindBtnClose"}},
     };
     for (const auto& [window, names] : buttons)
         for (const QString& button : names)
