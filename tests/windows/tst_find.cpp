@@ -208,9 +208,12 @@ void TestFind::enterFindsNextAndTheCellIsCurrent()
     QCOMPARE(current.column(), 1);
     QCOMPARE(current.data().toString(), QStringLiteral("Bonn"));
     QCOMPARE(note(*dialog), QString());
-    // The dialog stays, with the focus, for the next search.
+    // The dialog stays, with the focus, for the next search; Enter goes on
+    // forwards (backwards, Rome would come first).
     QVERIFY(dialog->isVisible());
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*dialog, "FindWhat"));
+    find(*dialog, QStringLiteral("e"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
 }
 
 void TestFind::messages_data()
