@@ -377,14 +377,14 @@ void TestFind::theOutcomeIsSpoken()
     auto* announcer = dialog->findChild<orvane::Announcer*>();
     QVERIFY(announcer);
     QSignalSpy heard(announcer, &orvane::Announcer::notified);
-    find(*dialog, QStringLiteral("dee"));
-    find(*dialog, QStringLiteral("dee"));
-    find(*dialog, QStringLiteral("nobody"));
+    for (const char* text : {"dee", "dee", "dee", "nobody", "nobody"})
+        find(*dialog, QString::fromLatin1(text));
     QStringList texts;
     for (const QList<QVariant>& signal : heard)
         texts << signal.value(0).toString();
-    QCOMPARE(texts, (QStringList{"Card 4 of 5", "Card 4 of 5. Continued from the first card.",
-                                 "No card holds \"nobody\"."}));
+    const QString round = QStringLiteral("Card 4 of 5. Continued from the first card.");
+    const QString nowhere = QStringLiteral("No card holds \"nobody\".");
+    QCOMPARE(texts, (QStringList{"Card 4 of 5", round, round, nowhere, nowhere}));
 }
 
 QTEST_MAIN(TestFind)
