@@ -22,7 +22,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +35,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -214,6 +220,54 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     g_table.addTimes(label, "Delete", del, "bare", delBare, 1.10);
 }
 
+// The export into a pipe that a fast reader empties, next to the same export
+// into a file: a writer that waits for the pipe the wrong way (for input, or
+// the whole slice whenever the pipe is full) shows here as a row a hundred
+// times slower, where every test still passes.
+void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardFileSession& e,
+                       const std::string& file, const fs::path& work)
+{
+    e.ExportCards(file);
+    const auto bytes = static_cast<std::uint64_t>(fs::file_size(file));
+    const std::string pipe = (work / ("export-" + label + ".fifo")).string();
+    fs::remove(pipe);
+    if (::mkfifo(pipe.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + pipe);
+    // The export opens the pipe without waiting, so its reader must be there
+    // first; a writer of our own keeps the reader from an end of file before
+    // the export has opened it.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int keeper = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0 || keeper < 0)
+        throw std::runtime_error("cannot open the pipe " + pipe);
+    ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    // A small pipe is full many times in every export, however the reader
+    // and the export are scheduled: a wrong wait then shows each time.
+    ::fcntl(reader, F_SETPIPE_SZ, 16 * 1024);
+    const auto toPipe = [&] {
+        std::thread drain([&] {
+            // As a reader through C's stdio takes it.
+            std::vector<char> buffer(BUFSIZ);
+            std::uint64_t got = 0;
+            while (got < bytes) {
+                const ssize_t n = ::read(reader, buffer.data(), buffer.size());
+                if (n <= 0 && errno != EINTR)
+                    break;
+                got += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+            }
+            keep(got);
+        });
+        e.ExportCards(pipe);
+        drain.join();
+    };
+    const std::vector<Samples> s =
+        contest({inProcess(toPipe, reps.exporting), inProcess([&] { e.ExportCards(file); }, reps.exporting)});
+    g_table.addTimes(label, "Export in order, to a pipe read at once", s[0], "to a file", s[1], 3.0);
+    ::close(keeper);
+    ::close(reader);
+    fs::remove(pipe);
+}
+
 void benchExport(const std::string& label, const std::string& source, std::int64_t cards, const Reps& reps,
                  orvane::CardFileSession& e, const std::string& orderName, const fs::path& work)
 {
@@ -245,6 +299,9 @@ void benchExport(const std::string& label, const std::string& source, std::int64
         g_table.addTimes(label, "Export " + orderName + ", with progress", s[1], "C++ loop", s[2], 0.608 * 1.10,
                          "told " + formatNumber(told / exports) + " times per export");
     }
+
+    if (!e.IsSorted())
+        benchExportToPipe(label, reps, e, out, work);
 
     // As a process of its own next to the shell: time and peak memory.
     Samples store, shell;

@@ -327,6 +327,38 @@
         <source>The field list names the column %1, which the data table lacks, so the card file cannot be opened.</source>
         <translation>Die Feldliste nennt die Spalte „%1“, die der Datentabelle fehlt, daher kann die Kartei nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Unable to read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Line %1 is not UTF-8 text.</source>
+        <translation>Zeile %1 ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quoted cell is not closed before the end of the file.</source>
+        <translation>Zeile %1: Eine Zelle in Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each quote inside it must be doubled.</source>
+        <translation>Zeile %1: In einer Zelle steht ein Anführungszeichen; eine Zelle mit Anführungszeichen muss mit einem beginnen und enden, und jedes Anführungszeichen darin muss verdoppelt sein.</translation>
+    </message>
+    <message>
+        <source>Line %1 has more cells than the card file has fields.</source>
+        <translation>Zeile %1 hat mehr Zellen, als die Kartei Felder hat.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a whole number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is out of range.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ liegt außerhalb des Wertebereichs.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>
