@@ -1640,9 +1640,6 @@ void TestEditor::importThroughTheDialog()
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 4"));
     QCOMPARE(column(*editor, 1).first(), QStringLiteral("Amy"));
 }
-                || (QApplication::focusWidget()
-                    && QApplication::focusWidget()->accessibleDescription().startsWith(QStringLiteral("Card 1 of 4"))));
-}
 
 void TestEditor::importRefusedAddsNothing()
 {
