@@ -374,7 +374,8 @@ void TDBeditor::FindCardClick(FindDirection direction)
     const auto search = [&] {
         // A long search shows its progress after half a second, with Cancel;
         // a cancelled one leaves the card shown as it was.
-        ProgressDialog progress(this, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
+        // Over the Find Card dialog, so that the keyboard goes back there.
+        ProgressDialog progress(find_, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
         result = session_.FindCard(find_->text(), find_->field(), direction, progress.listener());
     };
     if (perform({}, search, showMatch))
