@@ -11,6 +11,7 @@
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
 #include "windows/FindDialog.h"
+#include "windows/ImportCommand.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
 #include "windows/ProgressDialog.h"
@@ -47,7 +48,8 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
       prompts_(prompts),
       session_(QFile::encodeName(path).toStdString()),
       model_(new CardGridModel(session_, tr("Name"), tr("Value"), this)),
-      export_(std::make_unique<ExportCommand>(*this, prompts))
+      export_(std::make_unique<ExportCommand>(*this, prompts)),
+      import_(std::make_unique<ImportCommand>(*this, prompts))
 {
     presentEditorAsWindow();
     ui->setupUi(this);
@@ -83,6 +85,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuCardDelete, &QAction::triggered, this, [this] { DataCardDelete(); });
     connect(ui->MenuCardCopy, &QAction::triggered, this, [this] { DataCardCopy(); });
     connect(ui->MenuDataExport, &QAction::triggered, this, [this] { MenuDataExportFn(); });
+    connect(ui->MenuDataImport, &QAction::triggered, this, [this] { MenuDataImportFn(); });
     connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
@@ -291,6 +294,12 @@ void TDBeditor::MenuDataExportFn()
 {
     perform([this] { return export_->ask(session_); }, [this] { export_->run(session_); },
             [this] { export_->report(); });
+}
+
+void TDBeditor::MenuDataImportFn()
+{
+    perform([this] { return import_->ask(session_); }, [this] { import_->run(session_); },
+            [this] { import_->report(); });
 }
 
 void TDBeditor::MenuDataSortFn()
