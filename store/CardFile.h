@@ -42,6 +42,8 @@ inline constexpr const char* kFirstCard = "SELECT * FROM data ORDER BY id LIMIT 
 inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETURNING id";
 /// The ORDER BY list of the cards when no sort is in force.
 inline constexpr const char* kOrderById = "id";
+/// The same order turned round: the last card by id first.
+inline constexpr const char* kOrderByIdReversed = "id DESC";
 inline constexpr const char* kDeleteCard = "DELETE FROM data WHERE id=?";
 inline constexpr const char* kCardExists = "SELECT 1 FROM data WHERE id=?";
 /// Prepared, never run: its result columns are the data table's.
@@ -60,6 +62,9 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 /// Writes these columns of one card in one statement: the values are bound
 /// first, in this order, the id last.
 std::string updateCardStatement(const std::vector<std::string_view>& columns);
+
+/// Adds one card with these columns bound in this order; yields its id.
+std::string insertCardStatement(const std::vector<std::string>& columns);
 
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);

@@ -70,6 +70,14 @@ void appendValueText(std::string& out, sqlite3_stmt* statement, int column, Colu
     }
 }
 
+void appendExactText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared)
+{
+    if (shownKind(statement, column, declared) == ColumnKind::Real)
+        appendShortestReal(out, sqlite3_column_double(statement, column));
+    else
+        appendValueText(out, statement, column, declared);
+}
+
 std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind)
 {
     if (shownKind(statement, column, kind) != ColumnKind::Real)
@@ -99,6 +107,25 @@ ResultColumns::ResultColumns(sqlite3_stmt* statement, const std::vector<std::str
 void ResultColumns::appendText(std::string& out, sqlite3_stmt* statement, std::size_t i) const
 {
     appendValueText(out, statement, index_[i], kind_[i]);
+}
+
+void ResultColumns::appendExactText(std::string& out, sqlite3_stmt* statement, std::size_t i) const
+{
+    orvane::appendExactText(out, statement, index_[i], kind_[i]);
+}
+
+std::string_view ResultColumns::text(sqlite3_stmt* statement, std::size_t i, std::string& scratch) const
+{
+    const int column = index_[i];
+    if (shownKind(statement, column, kind_[i]) == ColumnKind::Text) {
+        // No copy: values of megabytes are read as they lie.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                    : std::string_view();
+    }
+    scratch.clear();
+    appendValueText(scratch, statement, column, kind_[i]);
+    return scratch;
 }
 
 std::optional<double> ResultColumns::real(sqlite3_stmt* statement, std::size_t i) const

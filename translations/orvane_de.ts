@@ -327,6 +327,38 @@
         <source>The field list names the column %1, which the data table lacks, so the card file cannot be opened.</source>
         <translation>Die Feldliste nennt die Spalte „%1“, die der Datentabelle fehlt, daher kann die Kartei nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Unable to read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Line %1 is not UTF-8 text.</source>
+        <translation>Zeile %1 ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quoted cell is not closed before the end of the file.</source>
+        <translation>Zeile %1: Eine Zelle in Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each quote inside it must be doubled.</source>
+        <translation>Zeile %1: In einer Zelle steht ein Anführungszeichen; eine Zelle mit Anführungszeichen muss mit einem beginnen und enden, und jedes Anführungszeichen darin muss verdoppelt sein.</translation>
+    </message>
+    <message>
+        <source>Line %1 has more cells than the card file has fields.</source>
+        <translation>Zeile %1 hat mehr Zellen, als die Kartei Felder hat.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a whole number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is out of range.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ liegt außerhalb des Wertebereichs.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>
@@ -593,6 +625,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>View Sort ...</source>
         <translation>Sortierung anzeigen …</translation>
     </message>
+    <message>
+        <source>Find ...</source>
+        <translation>Suchen …</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -635,6 +671,41 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Field Type</source>
         <translation>Feldtyp</translation>
+    </message>
+</context>
+<context>
+    <name>TFindDialog</name>
+    <message>
+        <source>Find Card</source>
+        <translation>Karte suchen</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source>Find what</source>
+        <translation>Suchen nach</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>In field:</source>
+        <translation>Im Feld:</translation>
+    </message>
+    <message>
+        <source>In field</source>
+        <translation>Im Feld</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -774,6 +845,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <translation>Wert</translation>
     </message>
     <message>
+        <source>Find Card</source>
+        <translation>Karte suchen</translation>
+    </message>
+    <message>
         <source>Card Removed</source>
         <translation>Karte entfernt</translation>
     </message>
@@ -806,6 +881,29 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Please enter a valid field name.</source>
         <translation>Bitte geben Sie einen gültigen Feldnamen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TFindDialog</name>
+    <message>
+        <source>Any field</source>
+        <translation>Alle Felder</translation>
+    </message>
+    <message>
+        <source>Continued from the first card.</source>
+        <translation>Ab der ersten Karte weitergesucht.</translation>
+    </message>
+    <message>
+        <source>Continued from the last card.</source>
+        <translation>Ab der letzten Karte weitergesucht.</translation>
+    </message>
+    <message>
+        <source>No card holds &quot;%1&quot;.</source>
+        <translation>Keine Karte enthält „%1“.</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
     </message>
 </context>
 <context>
