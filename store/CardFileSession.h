@@ -105,7 +105,9 @@ public:
 
     /// The user's text for one cell of the value column. Whether it counts as
     /// a change is decided when the card is saved: a cell whose text is what
-    /// was shown keeps the stored value. Does not mark the card.
+    /// was shown keeps the stored value. The beginning and end the text left
+    /// as shown keep their bytes, also bytes that are not UTF-8 (shown as
+    /// U+FFFD). Does not mark the card.
     void edit(std::size_t field, std::string text);
     /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);

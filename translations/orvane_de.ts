@@ -256,6 +256,10 @@
         <source>Data export cancelled. Cards written: %1 of %2.</source>
         <translation>Der Datenexport wurde abgebrochen. Geschriebene Karten: %1 von %2.</translation>
     </message>
+    <message>
+        <source>Comma-separated (*.csv)</source>
+        <translation>Kommagetrennt (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>
@@ -366,6 +370,29 @@
         <source>help.html</source>
         <extracomment>The help page in this language, installed beside help.html, such as help.de.html; help.html is opened where it is missing.</extracomment>
         <translation>help.de.html</translation>
+    </message>
+</context>
+<context>
+    <name>ImportCommand</name>
+    <message>
+        <source>Import Cards From...</source>
+        <translation>Karten importieren aus …</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)</source>
+        <translation>Textdateien (*.txt *.tab *.tsv);;Kommagetrennt (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Data Import</source>
+        <translation>Datenimport</translation>
+    </message>
+    <message>
+        <source>Data import cancelled.</source>
+        <translation>Datenimport abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cards imported: %1</source>
+        <translation>Importierte Karten: %1</translation>
     </message>
 </context>
 <context>
@@ -629,6 +656,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Find ...</source>
         <translation>Suchen …</translation>
     </message>
+    <message>
+        <source>Import ...</source>
+        <translation>Importieren …</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -706,6 +737,45 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TImportCards</name>
+    <message>
+        <source>Import Cards</source>
+        <translation>Karten importieren</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Trennzeichen</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <source>First line holds field names</source>
+        <translation>Erste Zeile enthält Feldnamen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "windows/CardText.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPushButton>
 
 namespace orvane {
@@ -15,6 +16,8 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
     : QDialog(editor), ui(std::make_unique<Ui::TFindDialog>())
 {
     ui->setupUi(this);
+    // The note repeats what the user typed; a text that looks like markup is none.
+    ui->FindNote->setTextFormat(Qt::PlainText);
     ui->FindField->addItem(tr("Any field"));
     for (const std::string& name : fields)
         ui->FindField->addItem(uiText(name));
@@ -30,8 +33,33 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
 
 TFindDialog::~TFindDialog() = default;
 
+void TFindDialog::placeBeside(const QWidget& editor)
+{
+    // Beside the editor rather than over it, so the card found stays in
+    // view; below it when the right has no room, else where Qt puts it.
+    adjustSize();
+    const QScreen* screen = editor.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = editor.frameGeometry();
+    const QSize size = frameSize().expandedTo(sizeHint());
+    const QPoint right(frame.right() + 8, frame.top());
+    const QPoint below(frame.left(), frame.bottom() + 8);
+    for (const QPoint& place : {right, below}) {
+        if (room.contains(QRect(place, size))) {
+            move(place);
+            return;
+        }
+    }
+}
+
 void TFindDialog::present()
 {
+    if (!placed_) {
+        placed_ = true;
+        placeBeside(*parentWidget());
+    }
     show();
     raise();
     activateWindow();
