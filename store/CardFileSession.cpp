@@ -147,7 +147,7 @@ void CardFileSession::recount(Connection& connection)
     shownCard_.count = state_.CardCount;
 }
 
-void CardFileSession::edit(std::size_t field, std::string text)
+void CardFileSession::edit(std::size_t field, std::string_view text)
 {
     std::string& value = values_.at(field);
     value = keepUntouchedBytes(value, text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -108,7 +109,7 @@ public:
     /// was shown keeps the stored value. The beginning and end the text left
     /// as shown keep their bytes, also bytes that are not UTF-8 (shown as
     /// U+FFFD). Does not mark the card.
-    void edit(std::size_t field, std::string text);
+    void edit(std::size_t field, std::string_view text);
     /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);
     /// Marks the shown card as edited, so that leaving it saves it.

@@ -78,10 +78,10 @@ struct SearchResult {
 /// cards from its old position on count as after it.
 ///
 /// One read transaction, one statement stepped row by row over the order,
-/// stopping at the first match; only the card found is kept. `progress`
+/// stopping at the first match; only the card found is kept. `listener`
 /// hears how many cards of all have been read, and may cancel. Throws on a
 /// database failure.
 SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const ProgressListener& progress = {});
+                         const CardSearch& search, const ProgressListener& listener = {});
 
 } // namespace orvane

@@ -40,7 +40,7 @@ using ExportProgress = ProgressListener;
 
 /// Writes the rows of `query` on the card file at `database` to `target`,
 /// one tab-separated line of `columns` per row; `expected` is the number of
-/// cards the caller counts, for `progress`.
+/// cards the caller counts, for `listener`.
 ///
 /// Opens the target before the database, without waiting on it (a FIFO
 /// nobody reads cannot be opened); returns CannotOpen when it cannot be
@@ -50,7 +50,7 @@ using ExportProgress = ProgressListener;
 /// file has turned out to hold none, so a card file that cannot be read
 /// leaves it as it was.
 ///
-/// Never waits on the target without asking `progress`: a pipe or device
+/// Never waits on the target without asking `listener`: a pipe or device
 /// that takes nothing can be cancelled. A cancelled export leaves what
 /// reached the target, and then the whole cards already read as far as the
 /// target takes them without waiting (a plain file ends with a whole card).
@@ -65,7 +65,7 @@ using ExportProgress = ProgressListener;
 /// mark.
 ExportResult exportRows(const std::string& database, const std::string& query,
                         const std::vector<std::string>& columns, const std::string& target,
-                        const ExportProgress& progress = {}, std::int64_t expected = 0,
+                        const ExportProgress& listener = {}, std::int64_t expected = 0,
                         ExportFormat format = ExportFormat::Tabs, const std::vector<std::string>& fieldNames = {});
 
 } // namespace orvane

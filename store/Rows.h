@@ -27,7 +27,7 @@ void appendValueText(std::string& out, sqlite3_stmt* statement, int column, Colu
 
 /// As appendValueText, but a REAL in the shortest text that reads back to
 /// the same double, so nothing of it is lost.
-void appendExactText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
+void appendExactText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared);
 
 /// The number behind the value text of result column `column` when it is
 /// shown as a REAL (infinities included); nothing for NULL and other kinds.

@@ -12,7 +12,7 @@
 namespace orvane {
 namespace {
 
-constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::size_t kBlock = std::size_t{256} * 1024;
 
 [[noreturn]] void unreadable(const std::string& path, int error)
 {
@@ -287,7 +287,7 @@ Separator guessSeparator(const std::string& path)
     std::size_t tabs = 0, commas = 0, semicolons = 0;
     bool quoted = false;
     bool lineEnded = false;
-    std::vector<char> block(64 * 1024);
+    std::vector<char> block(std::size_t{64} * 1024);
     // The first line only, and not beyond a few blocks of a file without one.
     for (int blocks = 0; blocks < 16 && !lineEnded; ++blocks) {
         const ssize_t got = ::read(fd, block.data(), block.size());

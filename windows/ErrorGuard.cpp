@@ -13,7 +13,7 @@ namespace {
 // that there was more.
 QString cellText(const StoreError& e)
 {
-    const QString cell = QString::fromUtf8(e.cell());
+    QString cell = QString::fromUtf8(e.cell());
     const auto shown = static_cast<qsizetype>(StoreError::kCellShown);
     const QList<uint> characters = cell.toUcs4();
     if (characters.size() <= shown)

@@ -209,13 +209,12 @@ void LongTextEdit::followChange(int position, int removed, int added)
     std::vector<Mark> kept;
     kept.reserve(marks_.size());
     for (const Mark& mark : marks_) {
-        if (mark.at < position)
-            kept.push_back(mark);
-        else if (mark.at >= position + removed)
+        if (mark.at >= position + removed)
             kept.push_back({mark.at + added - removed, mark.kind});
         // The document reports a change of format over a stretch as its
         // removal and insertion; a break still in place was not removed.
-        else if (!replacing_ && removed == added && document()->characterAt(mark.at) == kParagraphBreak)
+        else if (mark.at < position
+                 || (!replacing_ && removed == added && document()->characterAt(mark.at) == kParagraphBreak))
             kept.push_back(mark);
     }
     marks_ = std::move(kept);
