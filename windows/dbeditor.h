@@ -38,7 +38,6 @@ public:
     void MenuFileCloseClick();
     void MenuFileExitClick();
     void MenuHelpHelpClick();
-    void DataEdit();
     void NavFirst();
     void NavPrev();
     void NavPick();
@@ -53,7 +52,6 @@ public:
     void MenuDataViewSortFn();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -120,7 +120,7 @@ private:
     static void expectEditKeptAndSaved(TDBeditor& editor, const QString& path)
     {
         QCOMPARE(valueShown(editor, 0), QStringLiteral("Pending"));
-        QVERIFY(editor.session().state().CardModified);
+        QVERIFY(editor.session().CardModified());
         QTest::mouseClick(child<QPushButton>(editor, "CardBtnNext"), Qt::LeftButton);
         QCOMPARE(storedName(path, 1), std::string("Pending"));
         QCOMPARE(RawDb(path.toStdString()).integrityCheck(), std::string("ok"));

@@ -30,7 +30,7 @@ std::string everything(const CardFileSession& session)
     const EditorState& s = session.state();
     std::ostringstream out;
     out << "index " << s.CardIndex << ", count " << s.CardCount << ", id " << s.CardId << ", edited "
-        << s.CardModified << ", order [" << s.SortOrder << "], sorted by [" << description(session) << "], fields";
+        << session.CardModified() << ", order [" << s.SortOrder << "], sorted by [" << description(session) << "], fields";
     for (std::size_t i = 0; i < s.FieldNames.size(); ++i)
         out << " " << s.FieldNames[i] << "/" << s.ColumnNames[i] << "/" << static_cast<int>(s.ColumnTypes[i]);
     out << ", values";
@@ -84,7 +84,6 @@ protected:
         if (edited) {
             edit(editor, 0, "typed");
             edit(editor, 2, "9.25");
-            editor.markModified();
         }
         return editor;
     }

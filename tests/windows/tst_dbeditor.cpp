@@ -385,7 +385,7 @@ void TestEditor::load()
     QCOMPARE(column(*editor, 0), names);
     QCOMPARE(values(*editor), shown);
     QCOMPARE(status(*editor), statusLine);
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified());
     QVERIFY(prompts_->shown.isEmpty());
 }
 
@@ -395,9 +395,9 @@ void TestEditor::switchingWindowsIsNoEdit()
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(editor->session().state().CardModified); // entering the grid counts as editing
-    editor->NavFirst(); // saves the card and clears the mark, leaving the focus where it is
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified()); // entering the grid is no edit
+    editor->NavFirst(); // leaves the focus where it is
+    QVERIFY(!editor->session().CardModified());
 
     // Another window coming and going (a message box, another program) moves
     // no focus inside the editor, so it is no edit; a needless save would turn
@@ -409,7 +409,7 @@ void TestEditor::switchingWindowsIsNoEdit()
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified());
 }
 
 void TestEditor::navigation_data()
@@ -485,9 +485,11 @@ void TestEditor::pick()
     QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
     QVERIFY(editor->findChildren<TCardPicker*>().isEmpty());
 
-    // Cancel keeps the position but shows the card as stored again.
+    // Cancel keeps the position, saves what was typed and shows the card
+    // as stored again, here with another program's change.
     QVERIFY(valueGrid(*editor)->model()->setData(cellAt(*editor, 0, 1), QStringLiteral("scribble")));
     QCOMPARE(values(*editor).value(0), QStringLiteral("scribble"));
+    RawDb(path.toStdString()).exec("UPDATE data SET field1 = 43 WHERE id = 5");
     {
         WhenModal<TCardPicker> user([](TCardPicker* picker) {
             child<QSpinBox>(*picker, "PickerValue")->setValue(2);
@@ -497,8 +499,8 @@ void TestEditor::pick()
         QVERIFY(user.answered);
     }
     QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
-    QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
-    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=5"), std::string("Eve"));
+    QCOMPARE(values(*editor).mid(0, 2), QStringList({"scribble", "43"}));
+    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=5"), std::string("scribble"));
 }
 
 void TestEditor::pickNeedsTwoCards()
@@ -628,7 +630,7 @@ void TestEditor::leaving()
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Return); // the grid takes the text a moment later
     QTRY_COMPARE(values(*editor).value(2), QStringLiteral("Paris"));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
 
     if (how.isEmpty())
         editor->close();
@@ -733,7 +735,7 @@ void TestEditor::copyCarriesTheShownValues()
     // The source has the edit at once; the copy gets it when it is left.
     QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=1"), std::string("Lima"));
     QCOMPARE(values(*editor), QStringList({"Ann", "34", "Lima"}));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
     click(*editor, "CardBtnFirst");
     QCOMPARE(stored(path, "SELECT field0 || '/' || field1 || '/' || field2 FROM data WHERE id=4"),
              std::string("Ann/34/Lima"));
@@ -937,7 +939,7 @@ void TestEditor::failureIsReportedAndEditsKept()
     QCOMPARE(prompts_->failures(), QStringList{"no such table: data"});
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
     QCOMPARE(values(*editor).value(0), QStringLiteral("Kept"));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
 
     // A save that fails keeps the editor open.
     QVERIFY(trigger(*editor, "MenuFileExit"));
@@ -1070,8 +1072,9 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     if (row >= 0)
-        QVERIFY(typeInto(*editor, row, typed));
-    QVERIFY(editor->session().state().CardModified);
+        QCOMPARE(typeInto(*editor, row, typed)->text(), typed);
+    else
+        QVERIFY(!editor->session().CardModified()); // entering the grid is no edit
     click(*editor, "CardBtnNext");
 
     QVERIFY(prompts_->failures().isEmpty());
@@ -1138,7 +1141,7 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept()
     QCOMPARE(prompts_->failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
     QCOMPARE(values(*editor), QStringList({"Kept", "34", "Oslo"}));
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
     QVERIFY(trigger(*editor, "MenuFileClose"));
     QVERIFY(editor->isVisible());
     QCOMPARE(prompts_->failures().size(), 2);
@@ -1146,7 +1149,7 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept()
     // Deleting the card that is gone is the way on; nothing else changed.
     click(*editor, "CardBtnDelete");
     QCOMPARE(prompts_->failures().size(), 2);
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified());
     QVERIFY(status(*editor).endsWith(QLatin1String(" of 2")));
     QCOMPARE(stored(path, "SELECT group_concat(field0 || '/' || field1 || '/' || field2) FROM data"),
              std::string("Bob/27/,Cid/51/Rome"));
@@ -1282,7 +1285,7 @@ void TestEditor::clicksWithoutTypingWriteNothing()
     QLineEdit* cell = openCell(*editor, 4);
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Return);
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified()); // clicks and a text confirmed as shown are no edit
     click(*editor, card == 2 ? "CardBtnPrev" : "CardBtnNext");
     QVERIFY(trigger(*editor, "MenuFileClose"));
 

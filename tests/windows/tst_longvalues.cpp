@@ -242,7 +242,7 @@ void TestLongValues::tenMegabyteValues()
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(edit, typed);
     }
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(edit->value() == value + typed);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
     QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
