@@ -7,7 +7,6 @@
 
 #include <SQLiteCpp/Transaction.h>
 
-#include <sqlite3.h>
 
 namespace orvane {
 
@@ -112,7 +111,7 @@ bool isCardFile(const std::string& path)
 {
     Connection connection(path, OpenMode::Existing);
     Query query(connection, kValidityQuery);
-    return query.step() && sqlite3_column_int(query.handle(), resultColumn(query.handle(), "tablecount")) == 3;
+    return query.step() && query.int64(query.column("tablecount")) == 3;
 }
 
 void createCardFile(const std::string& path, const std::vector<FieldDef>& fields)

@@ -8,7 +8,6 @@
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
@@ -26,12 +25,12 @@ namespace {
 
 // Cards are saved and deleted by id; in a file from elsewhere an id that is
 // no integer would be cut to one and name another card, or none.
-std::int64_t cardIdOf(sqlite3_stmt* statement)
+std::int64_t cardIdOf(const Query& query)
 {
-    const int column = resultColumn(statement, "id");
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+    const int column = query.column("id");
+    if (!query.holdsInteger(column))
         throw StoreError(StoreError::Code::CardIdNotInteger);
-    return sqlite3_column_int64(statement, column);
+    return query.int64(column);
 }
 
 // Commands re-read the count from the file instead of adjusting it, so it
@@ -40,14 +39,14 @@ std::int64_t countCards(Connection& connection)
 {
     Query count(connection, kCountCards);
     count.step();
-    return sqlite3_column_int64(count.handle(), resultColumn(count.handle(), "cardcount"));
+    return count.int64(count.column("cardcount"));
 }
 
 // In a file from elsewhere the id column need not be unique; a change meant
 // for the card on screen must then not reach the others that share its id.
 void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
 {
-    if (sqlite3_changes64(connection.handle()) > 1)
+    if (connection.changes() > 1)
         throw StoreError(code, id);
 }
 
@@ -56,7 +55,7 @@ void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code co
 // that as a save would drop the edits without a word.
 void refuseNoCard(Connection& connection, std::int64_t id)
 {
-    if (sqlite3_changes64(connection.handle()) != 0)
+    if (connection.changes() != 0)
         return;
     Query card(connection, kCardExists);
     card.bind(1, id);
@@ -198,7 +197,7 @@ std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& conne
         return std::nullopt;
     const ResultColumns columns(query.handle(), state_.ColumnNames);
     Card card;
-    card.id = cardIdOf(query.handle());
+    card.id = cardIdOf(query);
     card.values.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         columns.appendText(card.values[i].text, query.handle(), i);
@@ -354,15 +353,26 @@ void CardFileSession::KeepEditsAsNewCard()
                 transaction.commit();
             }
             settleEdits(fields);
-            cardShown_ = false;
+            forgetEdits();
             written();
             recount(connection);
+        } else {
+            DropEdits();
         }
-        DropEdits();
     });
 }
 
 void CardFileSession::DropEdits()
+{
+    command([&] {
+        forgetEdits();
+        // The card is gone, so the count is one too many.
+        Connection connection(path_);
+        recount(connection);
+    });
+}
+
+void CardFileSession::forgetEdits()
 {
     discardEdits();
     cardShown_ = false;
@@ -413,9 +423,9 @@ std::int64_t CardFileSession::insertRow(Connection& connection)
     // The id of the row inserted: in a file from elsewhere the id column
     // need not be the rowid, and the last rowid names another card.
     Query insert(connection, kInsertCard);
-    if (!insert.step() || sqlite3_column_type(insert.handle(), 0) != SQLITE_INTEGER)
+    if (!insert.step() || !insert.holdsInteger(0))
         throw StoreError(StoreError::Code::NewCardWithoutId);
-    const std::int64_t id = sqlite3_column_int64(insert.handle(), 0);
+    const std::int64_t id = insert.int64(0);
     insert.run();
     return id;
 }
@@ -443,7 +453,7 @@ std::int64_t CardFileSession::positionOf(std::int64_t id) const
     position.bind(1, id);
     if (!position.step())
         throw StoreError(StoreError::Code::NewCardNotFound, id);
-    return sqlite3_column_int64(position.handle(), 0);
+    return position.int64(0);
 }
 
 void CardFileSession::showNewCard(std::int64_t id)

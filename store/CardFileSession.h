@@ -130,7 +130,8 @@ public:
     /// again. With no edits pending nothing is added.
     void KeepEditsAsNewCard();
     /// Forgets the edits of a card that is gone: the value column belongs to
-    /// no card and holds nothing pending.
+    /// no card and holds nothing pending. Both this and KeepEditsAsNewCard()
+    /// count the cards again.
     void DropEdits();
 
     void NavFirst();
@@ -202,6 +203,8 @@ private:
     std::vector<std::size_t> changedFields() const;
     /// Puts the shown texts back into the value column.
     void discardEdits();
+    /// Puts the shown texts back and lets the value column belong to no card.
+    void forgetEdits();
     /// After a save: what the column shows of these fields is what the file holds.
     void settleEdits(const std::vector<std::size_t>& fields);
     void load();

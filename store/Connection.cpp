@@ -43,6 +43,16 @@ Connection::Connection(const std::string& path, OpenMode mode)
     execute(*this, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-128");
 }
 
+std::int64_t Connection::changes() const noexcept
+{
+    return sqlite3_changes64(db_.getHandle());
+}
+
+void Connection::setProgressHandler(int instructions, int (*handler)(void*), void* context) noexcept
+{
+    sqlite3_progress_handler(db_.getHandle(), instructions, handler, context);
+}
+
 void execute(Connection& connection, const char* sql)
 {
     connection.db().exec(sql);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <string>
 
 namespace orvane {
@@ -21,6 +22,14 @@ public:
 
     SQLite::Database& db() noexcept { return db_; }
     sqlite3* handle() const noexcept { return db_.getHandle(); }
+
+    /// The rows the last INSERT, UPDATE or DELETE changed.
+    std::int64_t changes() const noexcept;
+
+    /// Has SQLite call `handler` with `context` about every `instructions`
+    /// steps of its virtual machine; a non-zero answer interrupts the
+    /// statement (SQLITE_INTERRUPT). A null handler removes it.
+    void setProgressHandler(int instructions, int (*handler)(void*), void* context) noexcept;
 
 private:
     SQLite::Database db_;

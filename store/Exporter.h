@@ -1,7 +1,8 @@
 #pragma once
 
+#include "store/Progress.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,10 @@ struct ExportResult {
     std::int64_t total = 0;   ///< the cards expected, or all read when more
 };
 
-/// Hears how an export goes: `written` cards of `total` have reached the
-/// target. Returns false to cancel the export. Called once at the start,
-/// then about every tenth of a second while the export reads cards or waits
-/// for the target to take them. What it throws ends the export.
-using ExportProgress = std::function<bool(std::int64_t written, std::int64_t total)>;
+/// Hears how an export goes: `done` cards of `total` have reached the
+/// target; it is asked while the export reads cards or waits for the target
+/// to take them.
+using ExportProgress = ProgressListener;
 
 /// Writes the rows of `query` on the card file at `database` to `target`,
 /// one tab-separated line of `columns` per row; `expected` is the number of

@@ -1,5 +1,7 @@
 #include "store/Query.h"
 
+#include "store/Rows.h"
+
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
@@ -45,6 +47,21 @@ void Query::bind(int position, std::string_view text)
 {
     check(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT));
+}
+
+int Query::column(std::string_view name) const
+{
+    return resultColumn(statement_, name);
+}
+
+bool Query::holdsInteger(int column) const noexcept
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
+std::int64_t Query::int64(int column) const noexcept
+{
+    return sqlite3_column_int64(statement_, column);
 }
 
 void Query::check(int rc) const

@@ -33,6 +33,14 @@ public:
     void bind(int position, double value);
     void bind(int position, std::string_view text);
 
+    /// The position of the result column `name`, ASCII letter case ignored;
+    /// throws StoreError (MissingColumn) when absent.
+    int column(std::string_view name) const;
+    /// Whether the current row's value in `column` is stored as an integer.
+    bool holdsInteger(int column) const noexcept;
+    /// The current row's value in `column` as an integer.
+    std::int64_t int64(int column) const noexcept;
+
     sqlite3_stmt* handle() const noexcept { return statement_; }
 
 private:

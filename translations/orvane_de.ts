@@ -241,10 +241,6 @@
         <translation>Der Export der Kartei ist abgeschlossen.</translation>
     </message>
     <message>
-        <source>Data export cancelled. %1 of %2 cards were written.</source>
-        <translation>Der Datenexport wurde abgebrochen. %1 von %2 Karten wurden geschrieben.</translation>
-    </message>
-    <message>
         <source>Unable to open file for export.</source>
         <translation>Die Datei kann für den Export nicht geöffnet werden.</translation>
     </message>
@@ -256,16 +252,9 @@
         <source>Unable to export to %1, because it belongs to the open card file.</source>
         <translation>Export nach „%1“ nicht möglich, denn die Datei gehört zur geöffneten Kartei.</translation>
     </message>
-</context>
-<context>
-    <name>ExportProgressDialog</name>
     <message>
-        <source>Data Export</source>
-        <translation>Datenexport</translation>
-    </message>
-    <message>
-        <source>%1 of %2 cards written</source>
-        <translation>%1 von %2 Karten geschrieben</translation>
+        <source>Data export cancelled. Cards written: %1 of %2.</source>
+        <translation>Der Datenexport wurde abgebrochen. Geschriebene Karten: %1 von %2.</translation>
     </message>
 </context>
 <context>
@@ -356,6 +345,21 @@
     <message>
         <source>The selected row is not valid.</source>
         <translation>Die gewählte Zeile ist ungültig.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Cards written: %1 of %2</source>
+        <translation>Geschriebene Karten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cards searched: %1 of %2</source>
+        <translation>Durchsuchte Karten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cards read: %1</source>
+        <translation>Gelesene Karten: %1</translation>
     </message>
 </context>
 <context>
@@ -768,6 +772,14 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Value</source>
         <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Card Removed</source>
+        <translation>Karte entfernt</translation>
+    </message>
+    <message>
+        <source>The card you edited was removed by another program. Keep your edits as a new card?</source>
+        <translation>Die Karte, die Sie bearbeitet haben, wurde von einem anderen Programm entfernt. Ihre Änderungen als neue Karte behalten?</translation>
     </message>
 </context>
 <context>

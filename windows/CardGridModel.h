@@ -4,22 +4,10 @@
 #include <QString>
 
 #include <functional>
-#include <string>
-#include <string_view>
 
 namespace orvane {
 
 class CardFileSession;
-
-/// What a value cell shows of a value: its beginning, at most a thousand
-/// characters (wider than any screen shows in one cell), with an ellipsis
-/// when there is more. Only that beginning is converted, so a value of
-/// megabytes shows as fast as a word; editing always starts from the whole.
-QString boundedBeginning(std::string_view utf8);
-
-/// A text of the card file as the windows show it. Card files hold UTF-8;
-/// other bytes show as replacement characters.
-QString uiText(const std::string& utf8);
 
 /// The editor's grid over its session: one row per field, the field's name
 /// and the value column. The session holds every text; the model only shows

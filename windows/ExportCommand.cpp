@@ -1,7 +1,7 @@
 #include "windows/ExportCommand.h"
 
 #include "store/CardFileSession.h"
-#include "windows/ExportProgressDialog.h"
+#include "windows/ProgressDialog.h"
 #include "windows/Prompts.h"
 
 #include <QFile>
@@ -38,7 +38,7 @@ bool ExportCommand::ask(const CardFileSession& session)
 void ExportCommand::run(const CardFileSession& session)
 {
     result_ = ExportResult{};
-    ExportProgressDialog progress(&window_, session.state().CardCount);
+    ProgressDialog progress(&window_, tr("Data Export"), ProgressDialog::Count::Written, session.state().CardCount);
     result_ = session.ExportCards(QFile::encodeName(target_).toStdString(), progress.listener());
 }
 
@@ -49,7 +49,7 @@ void ExportCommand::report()
         inform(tr("Database export is complete."));
         break;
     case ExportOutcome::Cancelled:
-        inform(tr("Data export cancelled. %1 of %2 cards were written.").arg(result_.written).arg(result_.total));
+        inform(tr("Data export cancelled. Cards written: %1 of %2.").arg(result_.written).arg(result_.total));
         break;
     case ExportOutcome::CannotOpen:
         inform(tr("Unable to open file for export."));

@@ -2,9 +2,11 @@
 
 #include "ui_dbeditor.h"
 
+#include "store/Errors.h"
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
 #include "windows/CardGridModel.h"
+#include "windows/CardText.h"
 #include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
@@ -114,9 +116,20 @@ bool TDBeditor::perform(const std::function<bool()>& ask, const std::function<vo
         collectEdits();
         if (ask && !ask())
             return;
-        completed = guarded(this, prompts_, [&command] {
-            // A sorted fetch deep in a large card file takes seconds; say so. The
-            // cursor is back before any error box, as the body unwinds first.
+        completed = guarded(this, prompts_, [&] {
+            try {
+                // A sorted fetch deep in a large card file takes seconds; say so. The
+                // cursor is back before any box, as the body unwinds first.
+                const BusyCursor busy;
+                command();
+                return;
+            } catch (const StoreError& error) {
+                if (error.code() != StoreError::Code::CardGone)
+                    throw;
+            }
+            // The edits belong to a card another program deleted: once they
+            // are settled, nothing stops the command any more.
+            settleGoneCard();
             const BusyCursor busy;
             command();
         });
@@ -125,6 +138,15 @@ bool TDBeditor::perform(const std::function<bool()>& ask, const std::function<vo
             after();
     });
     return completed;
+}
+
+void TDBeditor::settleGoneCard()
+{
+    if (prompts_.confirm(this, tr("Card Removed"),
+                         tr("The card you edited was removed by another program. Keep your edits as a new card?")))
+        session_.KeepEditsAsNewCard();
+    else
+        session_.DropEdits();
 }
 
 void TDBeditor::render()

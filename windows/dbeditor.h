@@ -68,6 +68,8 @@ private:
                  const std::function<void()>& after = {});
     /// File > Close and File > Exit: save, then close unless the save failed.
     void closeSaving(bool quit);
+    /// Asks whether the edits of a card deleted elsewhere go to a new card.
+    void settleGoneCard();
     void render();
     void inform(const QString& caption, const QString& text);
     QString sortView() const;

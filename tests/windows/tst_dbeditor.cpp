@@ -1,4 +1,5 @@
 #include "store/CardFile.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/Files.h"
 #include "support/Modal.h"
@@ -43,6 +44,7 @@ using orvane::test::WhenModal;
 using orvane::test::child;
 using orvane::test::readBytes;
 using orvane::test::sortBy;
+using orvane::test::trigger;
 
 namespace {
 
@@ -94,16 +96,6 @@ QString status(TDBeditor& editor)
 void click(TDBeditor& editor, const char* button)
 {
     QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
-}
-
-/// Menu items are reached the way a user reaches them: they must exist and be enabled.
-bool trigger(TDBeditor& editor, const char* item)
-{
-    auto* action = editor.findChild<QAction*>(QLatin1String(item));
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
 }
 
 /// Presses the control named `name`: a button by mouse, a menu item by triggering it.
@@ -206,7 +198,11 @@ private slots:
     void untouchedValuesKeepTheirBytes();
     void editsInAnInactiveEditorAreSaved_data();
     void editsInAnInactiveEditorAreSaved();
+    void editsOfACardDeletedElsewhereAreKept_data();
     void editsOfACardDeletedElsewhereAreKept();
+    void deletingACardDeletedElsewhere();
+    void aFailedCommandKeepsTheEditorWhereItWas_data();
+    void aFailedCommandKeepsTheEditorWhereItWas();
     void sortKeysAreTheStoredNames_data();
     void sortKeysAreTheStoredNames();
     void editsReachTheCardTheyWereMadeOn_data();
@@ -219,6 +215,7 @@ private slots:
     void positionIsSpokenOncePerChange();
     void positionWaitsForTheFocus();
     void gridDescribesItsCurrentRow();
+    void gridIsReadWithTheRowTheUserLeftItOn();
 
 private:
     /// A card file made the program's way with the fields Name, Age and City
@@ -270,13 +267,7 @@ QString TestEditor::scripted(const QString& script)
 
 std::unique_ptr<TDBeditor> TestEditor::open(const QString& path)
 {
-    auto editor = std::make_unique<TDBeditor>(path, *prompts_, nullptr);
-    editor->LoadState();
-    editor->show();
-    editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor.get()))
-        qWarning("the editor did not become active");
-    return editor;
+    return orvane::test::openEditor(path, *prompts_);
 }
 
 void TestEditor::windowLayout()
@@ -1130,29 +1121,152 @@ void TestEditor::editsInAnInactiveEditorAreSaved()
     QCOMPARE(QString::fromStdString(stored(path, "SELECT group_concat(field0) FROM data WHERE field1 = 77")), name);
 }
 
+void TestEditor::editsOfACardDeletedElsewhereAreKept_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("keep");       // the answer to the question
+    QTest::addColumn<QString>("statusLine"); // empty: the editor closed
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("cards");   // the file afterwards, id:Name/Age/City
+
+    // Card 3 (Cid) was shown and typed into, then deleted by another program.
+    const QString others = QStringLiteral("1:Ann/34/Oslo 2:Bob/27/ 4:Dee/19/Bonn 5:Eve/42/Kiel");
+    const QString kept = others + QStringLiteral(" 6:Zed/0/");
+    const QStringList eve{"Eve", "42", "Kiel"}, dee{"Dee", "19", "Bonn"}, ann{"Ann", "34", "Oslo"};
+    const QStringList defaults{"", "0", ""};
+    QTest::newRow("Next, Yes") << "CardBtnNext" << true << "Card 4 of 5" << eve << kept;
+    QTest::newRow("Next, No") << "CardBtnNext" << false << "Card 4 of 4" << eve << others;
+    QTest::newRow("Prev, Yes") << "CardBtnPrev" << true << "Card 2 of 5" << QStringList{"Bob", "27", ""} << kept;
+    QTest::newRow("First, No") << "CardBtnFirst" << false << "Card 1 of 4" << ann << others;
+    QTest::newRow("Last, Yes: the kept card") << "CardBtnLast" << true << "Card 5 of 5"
+                                              << QStringList{"Zed", "0", ""} << kept;
+    QTest::newRow("Last, No") << "CardBtnLast" << false << "Card 4 of 4" << eve << others;
+    QTest::newRow("Pick 1, Yes") << "CardBtnPick" << true << "Card 1 of 5" << ann << kept;
+    QTest::newRow("Add, Yes") << "CardBtnAdd" << true << "Card 6 of 6" << defaults << kept + " 7:/0/";
+    QTest::newRow("Add, No") << "MenuCardAdd" << false << "Card 5 of 5" << defaults << others + " 6:/0/";
+    // The copy shows what the user saw; it reaches the new card when it is left.
+    QTest::newRow("Copy, Yes") << "CardBtnCopy" << true << "Card 6 of 6" << QStringList{"Zed", "51", "Rome"}
+                               << kept + " 7:/0/";
+    QTest::newRow("Copy, No") << "MenuCardCopy" << false << "Card 5 of 5" << QStringList{"Cid", "51", "Rome"}
+                              << others + " 6:/0/";
+    QTest::newRow("Sort by City decreasing, Yes") << "MenuDataSort" << true << "Card 3 of 5" << dee << kept;
+    QTest::newRow("Sort by City decreasing, No") << "MenuDataSort" << false << "Card 3 of 4" << dee << others;
+    QTest::newRow("File > Close, Yes") << "MenuFileClose" << true << "" << QStringList{} << kept;
+    QTest::newRow("File > Close, No") << "MenuFileClose" << false << "" << QStringList{} << others;
+    QTest::newRow("File > Exit, Yes") << "MenuFileExit" << true << "" << QStringList{} << kept;
+    QTest::newRow("File > Exit, No") << "MenuFileExit" << false << "" << QStringList{} << others;
+}
+
+// The first command that finds the edited card gone asks once where the
+// edits go, then does what it was asked to do; none fails.
 void TestEditor::editsOfACardDeletedElsewhereAreKept()
 {
-    const QString path = people(3);
+    QFETCH(QString, control);
+    QFETCH(bool, keep);
+    QFETCH(QString, statusLine);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, cards);
+
+    const QString path = people(5);
     auto editor = open(path);
-    QVERIFY(typeInto(*editor, 0, QStringLiteral("Kept")));
-    RawDb(path.toStdString()).exec("DELETE FROM data WHERE id = 1");
-
     click(*editor, "CardBtnNext");
-    QCOMPARE(prompts_->failures(), QStringList{"The card with id 1 no longer exists, so it was not saved."});
-    QCOMPARE(values(*editor), QStringList({"Kept", "34", "Oslo"}));
-    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
-    QVERIFY(editor->session().CardModified());
-    QVERIFY(trigger(*editor, "MenuFileClose"));
-    QVERIFY(editor->isVisible());
-    QCOMPARE(prompts_->failures().size(), 2);
+    click(*editor, "CardBtnNext");
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Zed")));
+    RawDb(path.toStdString()).exec("DELETE FROM data WHERE id = 3");
+    prompts_->confirmAnswers.push_back(keep);
 
-    // Deleting the card that is gone is the way on; nothing else changed.
+    if (control == QLatin1String("MenuDataSort")) {
+        QVERIFY(sortBy(*editor, {{2, SortDirection::Decreasing}}));
+    } else if (control == QLatin1String("CardBtnPick")) {
+        WhenModal<TCardPicker> user([](TCardPicker* picker) {
+            child<QSpinBox>(*picker, "PickerValue")->setValue(1);
+            QTest::mouseClick(child<QPushButton>(*picker, "BtnOK"), Qt::LeftButton);
+        });
+        QVERIFY(press(*editor, qPrintable(control)));
+        QVERIFY(user.answered);
+    } else {
+        QVERIFY(press(*editor, qPrintable(control)));
+    }
+
+    QCOMPARE(prompts_->failures(), QStringList());
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("confirm")),
+             QStringList{"Card Removed | The card you edited was removed by another program. "
+                         "Keep your edits as a new card?"});
+    QCOMPARE(QString::fromStdString(stored(path, "SELECT group_concat(id || ':' || field0 || '/' || field1 || '/' "
+                                                 "|| field2, ' ') FROM (SELECT * FROM data ORDER BY id)")),
+             cards);
+    if (statusLine.isEmpty()) {
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(editor->QuitOnClose(), control == QLatin1String("MenuFileExit"));
+        return;
+    }
+    QVERIFY(editor->isVisible());
+    QCOMPARE(status(*editor), statusLine);
+    QCOMPARE(values(*editor), shown);
+    // Settled once: the next command asks nothing.
+    click(*editor, "CardBtnFirst");
+    QCOMPARE(prompts_->shown.size(), 1);
+}
+
+// Deleting the card that is gone asks only whether to delete it: its edits
+// go with it, as they would had it still been there.
+void TestEditor::deletingACardDeletedElsewhere()
+{
+    const QString path = people(5);
+    auto editor = open(path);
+    click(*editor, "CardBtnNext");
+    click(*editor, "CardBtnNext");
+    QVERIFY(typeInto(*editor, 0, QStringLiteral("Zed")));
+    RawDb(path.toStdString()).exec("DELETE FROM data WHERE id = 3");
+
     click(*editor, "CardBtnDelete");
-    QCOMPARE(prompts_->failures().size(), 2);
-    QVERIFY(!editor->session().CardModified());
-    QVERIFY(status(*editor).endsWith(QLatin1String(" of 2")));
-    QCOMPARE(stored(path, "SELECT group_concat(field0 || '/' || field1 || '/' || field2) FROM data"),
-             std::string("Bob/27/,Cid/51/Rome"));
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("confirm")),
+             QStringList{"Delete Card... | Are you sure you want to delete this card?"});
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(status(*editor), QStringLiteral("Card 3 of 4"));
+    QCOMPARE(values(*editor), QStringList({"Dee", "19", "Bonn"}));
+    QCOMPARE(stored(path, "SELECT COUNT(*) FROM data WHERE field0 = 'Zed'"), std::string("0"));
+}
+
+// Another program holds the file while the user moves or changes the set of
+// cards: the command fails with the engine's words and the editor stays where
+// the user sees it, so the next try goes where the first one was meant to.
+void TestEditor::aFailedCommandKeepsTheEditorWhereItWas_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("statusLine"); // after the second try
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Next") << "CardBtnNext" << "Card 3 of 5" << "Cid";
+    QTest::newRow("Prev") << "CardBtnPrev" << "Card 1 of 5" << "Ann";
+    QTest::newRow("Last") << "CardBtnLast" << "Card 5 of 5" << "Eve";
+    QTest::newRow("Add") << "CardBtnAdd" << "Card 6 of 6" << "";
+    QTest::newRow("Delete") << "CardBtnDelete" << "Card 2 of 4" << "Cid";
+}
+
+void TestEditor::aFailedCommandKeepsTheEditorWhereItWas()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, name);
+
+    const QString path = people(5);
+    auto editor = open(path);
+    click(*editor, "CardBtnNext");
+    const QStringList before = values(*editor);
+    {
+        RawDb other(path.toStdString());
+        other.exec("BEGIN EXCLUSIVE");
+        QVERIFY(press(*editor, qPrintable(control)));
+        QCOMPARE(prompts_->failures(), QStringList{"database is locked"});
+        QCOMPARE(status(*editor), QStringLiteral("Card 2 of 5"));
+        QCOMPARE(values(*editor), before);
+        other.exec("ROLLBACK");
+    }
+    QVERIFY(press(*editor, qPrintable(control)));
+    QCOMPARE(prompts_->failures().size(), 1);
+    QCOMPARE(status(*editor), statusLine);
+    QCOMPARE(values(*editor).value(0), name);
+    QCOMPARE(cardsIn(path), control == QLatin1String("CardBtnAdd") ? 6 : control == QLatin1String("CardBtnDelete") ? 4 : 5);
 }
 
 void TestEditor::sortKeysAreTheStoredNames_data()
@@ -1403,6 +1517,36 @@ void TestEditor::positionWaitsForTheFocus()
     next->setFocus();
     QCOMPARE(grid->accessibleDescription(), QStringLiteral("Name, Cid"));
     QCOMPARE(heard(told), QStringList());
+}
+
+// A position told while the focus was elsewhere rides on the grid's own
+// description when the focus comes back; once the user has moved to another
+// row and left the grid, coming back reads that row, not the one the grid
+// had when the position was told.
+void TestEditor::gridIsReadWithTheRowTheUserLeftItOn()
+{
+    auto editor = open(people(3));
+    QTableView* grid = valueGrid(*editor);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(cellAt(*editor, 0, 0));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    editor->NavLast();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTRY_VERIFY(grid->hasFocus());
+    QAccessible::setActive(true);
+    const auto spoken = [grid] { return QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Description); };
+    QCOMPARE(spoken(), QStringLiteral("Card 3 of 3. Name, Cid"));
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(spoken(), QStringLiteral("Age, 51"));
+    child<QPushButton>(*editor, "CardBtnFirst")->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(spoken(), QStringLiteral("Age, 51"));
+    QAccessible::setActive(false);
 }
 
 void TestEditor::gridDescribesItsCurrentRow()

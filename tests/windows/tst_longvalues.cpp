@@ -2,10 +2,12 @@
 // editing in the long-text editor, saved byte for byte.
 
 #include "store/CardFile.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/CardGridModel.h"
+#include "windows/CardText.h"
 #include "windows/LongTextEdit.h"
 #include "windows/dbeditor.h"
 
@@ -153,13 +155,7 @@ private:
 
 std::unique_ptr<TDBeditor> TestLongValues::open(const QString& path, TestPrompts& prompts)
 {
-    auto editor = std::make_unique<TDBeditor>(path, prompts, nullptr);
-    editor->LoadState();
-    editor->show();
-    editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor.get()))
-        qWarning("the editor did not become active");
-    return editor;
+    return orvane::test::openEditor(path, prompts);
 }
 
 void TestLongValues::shownBeginning_data()

@@ -215,14 +215,29 @@ Texts tour(const QString& folder)
         child<QAction>(editor, "MenuDataUnsort")->trigger();
         prompts.confirmAnswers.push_back(false);
         child<QAction>(editor, "MenuCardDelete")->trigger();
+        // /dev/full fails every write as a full disk does, with the error
+        // the system gives a real export.
         for (const QString& target : {QString(), folder + "/cards.orvn", folder + "/cards.orvn-journal",
-                                      folder + "/missing/out.txt", folder + "/out.txt"}) {
+                                      folder + "/missing/out.txt", folder + "/out.txt", QStringLiteral("/dev/full")}) {
             prompts.fileAnswers.push_back(target);
             child<QAction>(editor, "MenuDataExport")->trigger();
         }
         add(texts, "export dialog:title", prompts.fileRequests.constLast().title);
         add(texts, "export dialog:filter", prompts.fileRequests.constLast().filter);
         collect(texts, editor);
+        addShown();
+    }
+    // The question about a card another program deleted after it was edited.
+    makeCards(folder + "/gone.orvn", 2);
+    {
+        TDBeditor editor(folder + "/gone.orvn", prompts, nullptr);
+        editor.LoadState();
+        editor.show();
+        QAbstractItemModel* grid = child<QTableView>(editor, "DataListBox")->model();
+        grid->setData(grid->index(0, 1), QStringLiteral("edited"));
+        RawDb(QString(folder + "/gone.orvn").toStdString()).exec("DELETE FROM data WHERE id = 1");
+        prompts.confirmAnswers.push_back(false);
+        child<QPushButton>(editor, "CardBtnNext")->click();
         addShown();
     }
     if (script.pending() != 0)
@@ -254,6 +269,9 @@ Texts failures(const QString& folder)
         [] { throw StoreError(NewCardNotShown, 7); },
         [] { throw StoreError(ExportWrite, "/media/out.txt", std::error_code(ENOSPC, std::system_category())); },
         [] { throw StoreError(ExportWrite, "/media/out.txt", std::error_code(EIO, std::system_category())); },
+        // What the export throws for a failed write: the errno as a portable condition.
+        [] { throw StoreError(ExportWrite, "/media/pipe", std::error_code(EPIPE, std::generic_category())); },
+        [] { throw StoreError(ExportWrite, "/media/small", std::error_code(EDQUOT, std::generic_category())); },
         [] { throw std::bad_alloc(); },
         [] { throw std::runtime_error("a text nobody translated"); },
     };
@@ -483,6 +501,9 @@ void TestTranslations::everyWindowAndBoxSpeaksGerman()
     QVERIFY(german.contains({"inform:text", QString("Export nach „%1/cards.orvn“ nicht möglich, denn das ist die "
                                                     "geöffnete Kartei.").arg(germanDir.path())}));
     QVERIFY(german.contains({"failure:text", "Die Datei ist keine Datenbank"}));
+    // A write that fails while exporting is told in German, the system's words included.
+    QVERIFY(german.contains({"failure:text", "„/dev/full“ kann nicht geschrieben werden: "
+                                             "Auf dem Datenträger ist kein Platz mehr frei"}));
 }
 
 void TestTranslations::everyFailureSpeaksGerman()
@@ -508,6 +529,8 @@ void TestTranslations::everyFailureSpeaksGerman()
     };
     QVERIFY(shown("„/media/out.txt“ kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr frei"));
     QVERIFY(shown("„/media/out.txt“ kann nicht geschrieben werden: Ein-/Ausgabefehler"));
+    QVERIFY(shown("„/media/pipe“ kann nicht geschrieben werden: Die Gegenseite der Pipe ist geschlossen"));
+    QVERIFY(shown("„/media/small“ kann nicht geschrieben werden: Das Speicherkontingent ist überschritten"));
 }
 
 void TestTranslations::toolkitDialogsSpeakGerman()
