@@ -2,6 +2,7 @@
 
 #include "bench/Timing.h"
 #include "store/CardFile.h"
+#include "store/CardSearch.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -176,6 +177,27 @@ void bareDelete(const std::string& path, std::int64_t id)
     }
     if (cards > 0)
         bareShow(path, orvane::kOrderById, cards - 1);
+}
+
+std::int64_t bareSearch(const std::string& path, const std::string& terms, const std::string& wanted)
+{
+    const orvane::TextMatcher matcher(wanted);
+    BareDb db(path);
+    keep(static_cast<std::uint64_t>(count(db)));
+    BareStatement rows(db, orvane::orderedCardsStatement(terms));
+    sqlite3_stmt* st = rows.get();
+    const int n = sqlite3_column_count(st);
+    std::int64_t found = 0;
+    while (rows.step()) {
+        for (int i = 1; i < n; ++i) { // column 0 is the id
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (matcher.foundIn({text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))})) {
+                ++found;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 void bareExport(const std::string& path, const std::string& query, const std::string& target)

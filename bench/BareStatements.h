@@ -62,6 +62,10 @@ void bareSave(const std::string& path, const std::vector<std::string>& columns, 
 std::int64_t bareAdd(const std::string& path);
 /// Delete: the delete, the count and the fetch of the new last card.
 void bareDelete(const std::string& path, std::int64_t id);
+/// Find with no match: the count, then every card in the order of `terms`,
+/// each user field's text as SQLite gives it tested by the store's own
+/// letter-case rule. Returns the cards that held `wanted` (none, when timed).
+std::int64_t bareSearch(const std::string& path, const std::string& terms, const std::string& wanted);
 /// The plainest export: SQLite's own text of each value through stdio.
 void bareExport(const std::string& path, const std::string& query, const std::string& target);
 

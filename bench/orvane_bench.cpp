@@ -3,7 +3,7 @@
 // sqlite3 shell. Store and bare runs alternate, so drift on the machine
 // reaches both alike; medians are reported.
 //
-// usage: orvane_bench [--quick] [--no-allocator-tuning] [--work DIR] LABEL=FILE...
+// usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...
 // The card files are only read, except for a private copy used by the
 // commands that change cards.
 
@@ -22,13 +22,20 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,6 +48,7 @@ Table g_table;
 struct Options {
     bool quick = false;
     bool tuneAllocator = true;
+    bool findOnly = false; // the rows of Find alone
     fs::path work = fs::temp_directory_path() / "orvane-bench";
 };
 
@@ -212,6 +220,54 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     g_table.addTimes(label, "Delete", del, "bare", delBare, 1.10);
 }
 
+// The export into a pipe that a fast reader empties, next to the same export
+// into a file: a writer that waits for the pipe the wrong way (for input, or
+// the whole slice whenever the pipe is full) shows here as a row a hundred
+// times slower, where every test still passes.
+void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardFileSession& e,
+                       const std::string& file, const fs::path& work)
+{
+    e.ExportCards(file);
+    const auto bytes = static_cast<std::uint64_t>(fs::file_size(file));
+    const std::string pipe = (work / ("export-" + label + ".fifo")).string();
+    fs::remove(pipe);
+    if (::mkfifo(pipe.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + pipe);
+    // The export opens the pipe without waiting, so its reader must be there
+    // first; a writer of our own keeps the reader from an end of file before
+    // the export has opened it.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int keeper = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0 || keeper < 0)
+        throw std::runtime_error("cannot open the pipe " + pipe);
+    ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    // A small pipe is full many times in every export, however the reader
+    // and the export are scheduled: a wrong wait then shows each time.
+    ::fcntl(reader, F_SETPIPE_SZ, 16 * 1024);
+    const auto toPipe = [&] {
+        std::thread drain([&] {
+            // As a reader through C's stdio takes it.
+            std::vector<char> buffer(BUFSIZ);
+            std::uint64_t got = 0;
+            while (got < bytes) {
+                const ssize_t n = ::read(reader, buffer.data(), buffer.size());
+                if (n <= 0 && errno != EINTR)
+                    break;
+                got += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+            }
+            keep(got);
+        });
+        e.ExportCards(pipe);
+        drain.join();
+    };
+    const std::vector<Samples> s =
+        contest({inProcess(toPipe, reps.exporting), inProcess([&] { e.ExportCards(file); }, reps.exporting)});
+    g_table.addTimes(label, "Export in order, to a pipe read at once", s[0], "to a file", s[1], 3.0);
+    ::close(keeper);
+    ::close(reader);
+    fs::remove(pipe);
+}
+
 void benchExport(const std::string& label, const std::string& source, std::int64_t cards, const Reps& reps,
                  orvane::CardFileSession& e, const std::string& orderName, const fs::path& work)
 {
@@ -244,6 +300,9 @@ void benchExport(const std::string& label, const std::string& source, std::int64
                          "told " + formatNumber(told / exports) + " times per export");
     }
 
+    if (!e.IsSorted())
+        benchExportToPipe(label, reps, e, out, work);
+
     // As a process of its own next to the shell: time and peak memory.
     Samples store, shell;
     double storePeak = 0, shellPeak = 0;
@@ -267,6 +326,49 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     memory.note = "C++ loop " + formatNumber(loopPeak) + " MB";
     g_table.add(std::move(memory));
     fs::remove(out);
+}
+
+// Find with a text no card holds reads every card once, from the shown first
+// card round to it. Next to the same statements stepped bare with the same
+// test; and, as a process of its own, its peak memory next to the export's.
+void benchSearch(const std::string& label, const std::string& source, std::int64_t cards, const Reps& reps,
+                 orvane::CardFileSession& e, const std::string& orderName, const fs::path& work)
+{
+    constexpr const char* kNowhere = "no card holds this";
+    const std::string terms = e.IsSorted() ? e.state().SortOrder : orvane::kOrderById;
+    const std::string command = "Find, no match" + orderName;
+    e.ShowCardAt(0);
+    std::int64_t bareFound = 0;
+    compare(label, command, reps.exporting,
+            [&] {
+                if (e.FindCard(kNowhere, std::nullopt, orvane::FindDirection::Next).outcome !=
+                    orvane::SearchOutcome::NotFound)
+                    throw std::runtime_error("the search found a card");
+            },
+            "bare", [&] { bareFound += bareSearch(source, terms, kNowhere); }, cards >= 1'000'000 ? 1.2 : 0.0);
+    if (bareFound != 0)
+        throw std::runtime_error("the bare search found a card");
+
+    // Both children alternate, so the same state of the machine reaches both.
+    double searchPeak = 0, exportPeak = 0;
+    const std::string out = (work / ("search-" + label + ".out")).string();
+    for (int i = 0; i < std::max(1, reps.exporting / 2); ++i) {
+        searchPeak = std::max(
+            searchPeak, runChild({selfPath(), "--search-child", source, e.state().SortOrder, kNowhere}, out).peakMegabytes);
+        exportPeak = std::max(
+            exportPeak, runChild({selfPath(), "--export-child", source, e.state().SortOrder, out}, "/dev/null").peakMegabytes);
+    }
+    fs::remove(out);
+    Row memory;
+    memory.file = label;
+    memory.command = command + ", peak RSS";
+    memory.unit = "MB";
+    memory.store = searchPeak;
+    memory.against = "export";
+    memory.other = exportPeak;
+    if (cards >= 1'000'000)
+        memory.note = std::string(searchPeak <= exportPeak ? "met" : "MISSED") + " (no higher than the export's)";
+    g_table.add(std::move(memory));
 }
 
 // Leaving a card after Copy writes every field of it. On a card of 1,999
@@ -379,6 +481,12 @@ void benchFile(const std::string& label, const std::string& source, const Option
     oneKey.Sort({{unsorted.state().FieldNames.at(1), orvane::SortDirection::Increasing}});
     twoKeys.Sort({{unsorted.state().FieldNames.at(0), orvane::SortDirection::Decreasing},
                   {unsorted.state().FieldNames.at(2), orvane::SortDirection::Increasing}});
+    if (options.findOnly) {
+        fs::create_directories(options.work);
+        benchSearch(label, source, cards, reps, unsorted, "", options.work);
+        benchSearch(label, source, cards, reps, oneKey, ", one-key sort", options.work);
+        return;
+    }
     benchShowCard(label, source, cards, reps, positions, unsorted, "", false);
     benchShowCard(label, source, cards, reps, positions, oneKey, ", one-key sort", true);
     benchShowCard(label, source, cards, reps, positions, twoKeys, ", two-key sort", false);
@@ -392,6 +500,8 @@ void benchFile(const std::string& label, const std::string& source, const Option
 
     benchExport(label, source, cards, reps, unsorted, "in order", options.work);
     benchExport(label, source, cards, reps, oneKey, "sorted", options.work);
+    benchSearch(label, source, cards, reps, unsorted, "", options.work);
+    benchSearch(label, source, cards, reps, oneKey, ", one-key sort", options.work);
     compare(label, "read every value, Query", reps.scan, [&] { readAllThroughQuery(source); },
             "SQLite::Statement", [&] { readAllThroughStatement(source); }, 1.0);
 }
@@ -478,6 +588,28 @@ int exportChild(int argc, char* argv[], bool loop)
     return 0;
 }
 
+// Find with no match as the editor runs it, from the first card, in the
+// order given (empty: by id); for its peak memory.
+int searchChild(int argc, char* argv[])
+{
+    if (argc != 5)
+        return 2;
+    try {
+        orvane::tuneAllocator(); // as the program does at start
+        orvane::CardFileSession e(argv[2]);
+        e.Load();
+        if (*argv[3])
+            e.Sort({{e.state().FieldNames.at(1), orvane::SortDirection::Increasing}});
+        if (*argv[3] && e.state().SortOrder != argv[3])
+            throw std::runtime_error("not the order asked for");
+        e.FindCard(argv[4], std::nullopt, orvane::FindDirection::Next);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -488,6 +620,8 @@ int main(int argc, char* argv[])
         return exportChild(argc, argv, false);
     if (argc > 1 && std::strcmp(argv[1], "--loop-child") == 0)
         return exportChild(argc, argv, true);
+    if (argc > 1 && std::strcmp(argv[1], "--search-child") == 0)
+        return searchChild(argc, argv);
 
     Options options;
     std::vector<std::pair<std::string, std::string>> files;
@@ -495,6 +629,8 @@ int main(int argc, char* argv[])
         const std::string argument = argv[i];
         if (argument == "--quick")
             options.quick = true;
+        else if (argument == "--find-only")
+            options.findOnly = true;
         else if (argument == "--no-allocator-tuning")
             options.tuneAllocator = false;
         else if (argument == "--work" && i + 1 < argc)
@@ -502,12 +638,12 @@ int main(int argc, char* argv[])
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
         else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--work DIR] LABEL=FILE...\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
             return 2;
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
         return 2;
     }
     if (options.tuneAllocator)
@@ -515,6 +651,10 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [label, path] : files)
             benchFile(label, path, options);
+        if (options.findOnly) {
+            printResults();
+            return 0;
+        }
         benchWideSave(options);
         benchLongValue(options, repsFor(2, options.quick), 10'000'000, "10 MB value");
     } catch (const std::exception& error) {

@@ -42,6 +42,8 @@ inline constexpr const char* kFirstCard = "SELECT * FROM data ORDER BY id LIMIT 
 inline constexpr const char* kInsertCard = "INSERT INTO data DEFAULT VALUES RETURNING id";
 /// The ORDER BY list of the cards when no sort is in force.
 inline constexpr const char* kOrderById = "id";
+/// The same order turned round: the last card by id first.
+inline constexpr const char* kOrderByIdReversed = "id DESC";
 inline constexpr const char* kDeleteCard = "DELETE FROM data WHERE id=?";
 inline constexpr const char* kCardExists = "SELECT 1 FROM data WHERE id=?";
 /// Prepared, never run: its result columns are the data table's.

@@ -398,7 +398,11 @@ void CardFileSession::NavPrev()
 
 void CardFileSession::NavNext()
 {
-    command([&] { ShowCardAt(state_.CardIndex + 1); });
+    command([&] {
+        // A column that shows no card shows one deleted from its position:
+        // the card that followed it stands there now, and is the next one.
+        ShowCardAt(cardShown_ ? state_.CardIndex + 1 : state_.CardIndex);
+    });
 }
 
 void CardFileSession::NavLast()
@@ -538,22 +542,27 @@ void CardFileSession::DataCardDelete()
     });
 }
 
+std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const
+{
+    std::string order;
+    for (const SortCriterion& criterion : criteria) {
+        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
+                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+        if (field == state_.FieldNames.end())
+            throw StoreError(StoreError::Code::UnknownField, criterion.key);
+        order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+        order += (criterion.direction == SortDirection::Decreasing) != reversed ? " DESC, " : " ASC, ";
+    }
+    order += reversed ? "id DESC" : "id ASC";
+    return order;
+}
+
 void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
 {
     command([&] {
         if (criteria.empty())
             return;
-        std::string order;
-        for (const SortCriterion& criterion : criteria) {
-            const auto field =
-                std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                             [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
-            if (field == state_.FieldNames.end())
-                throw StoreError(StoreError::Code::UnknownField, criterion.key);
-            order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
-            order += criterion.direction == SortDirection::Decreasing ? " DESC, " : " ASC, ";
-        }
-        order += "id ASC";
+        std::string order = termsFor(criteria, false);
         SaveCard();
         state_.SortOrder = std::move(order);
         state_.SortDescription = criteria;
@@ -569,6 +578,46 @@ void CardFileSession::Unsort()
         state_.SortDescription.clear();
         ShowCard();
     });
+}
+
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
+                                     FindDirection direction, const ProgressListener& progress)
+{
+    FindResult outcome;
+    outcome.direction = direction;
+    command([&] {
+        // The search reads the file, so the pending edits go there first;
+        // when they cannot, nothing moves and they stay.
+        SaveCard();
+        CardSearch search;
+        search.text = text;
+        search.field = field;
+        search.backward = direction == FindDirection::Previous;
+        // The reverse of the order, every key turned, id last, so Find
+        // Previous also stops at its first match instead of reading to the end.
+        search.terms = IsSorted() ? termsFor(state_.SortDescription, search.backward)
+                                  : std::string(search.backward ? kOrderByIdReversed : kOrderById);
+        if (cardShown_)
+            search.shownId = state_.CardId;
+        search.shownIndex = std::max<std::int64_t>(state_.CardIndex, 0);
+        SearchResult result = searchCards(path_, state_.ColumnNames, search, progress);
+        outcome.outcome = result.outcome;
+        if (result.outcome != SearchOutcome::Found)
+            return;
+
+        FoundCard& found = *result.card;
+        Card card;
+        card.id = found.id;
+        card.values.resize(found.texts.size());
+        for (std::size_t i = 0; i < found.texts.size(); ++i)
+            card.values[i] = ShownValue{std::move(found.texts[i]), found.reals[i]};
+        state_.CardCount = result.count;
+        state_.CardIndex = found.position;
+        display(std::move(card));
+        outcome.wrapped = found.wrapped;
+        outcome.field = found.field;
+    });
+    return outcome;
 }
 
 std::string CardFileSession::OrderedQuery() const

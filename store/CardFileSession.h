@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CardFile.h"
+#include "store/CardSearch.h"
 #include "store/Exporter.h"
 
 #include <cstdint>
@@ -33,6 +34,17 @@ struct EditorState {
     std::vector<std::string> ColumnNames;
     std::vector<FieldType> ColumnTypes;
     std::vector<std::string> FieldNames;
+};
+
+enum class FindDirection { Next, Previous };
+
+/// What Find came to: whether a card was found, whether the search went
+/// round the end of the order to reach it, and which field held the text.
+struct FindResult {
+    FindDirection direction = FindDirection::Next;
+    SearchOutcome outcome = SearchOutcome::NotFound;
+    bool wrapped = false;
+    std::size_t field = 0;
 };
 
 /// Which card the value column shows: its 1-based position among `count`
@@ -177,6 +189,16 @@ public:
     /// failure.
     ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {}) const;
 
+    /// Saves pending edits, then shows the next card in the current order
+    /// (or the previous one) whose value text in `field` (none: in any
+    /// field) contains `text`, letter case ignored; past the last card the
+    /// search goes on from the first (the other way from the last), the
+    /// shown card coming last. Nothing moves when no card matches, when
+    /// `progress` cancels, or when the save or the search fails (the edits
+    /// then stay). See searchCards.
+    FindResult FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                        const ProgressListener& progress = {});
+
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;
 
@@ -220,6 +242,8 @@ private:
     std::int64_t insertCard();
     void showNewCard(std::int64_t id);
     std::string orderTerms() const;
+    /// The ORDER BY list of these criteria, each direction turned when `reversed`.
+    std::string termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const;
     std::int64_t positionOf(std::int64_t id) const;
 
     std::string path_;

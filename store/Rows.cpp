@@ -101,6 +101,20 @@ void ResultColumns::appendText(std::string& out, sqlite3_stmt* statement, std::s
     appendValueText(out, statement, index_[i], kind_[i]);
 }
 
+std::string_view ResultColumns::text(sqlite3_stmt* statement, std::size_t i, std::string& scratch) const
+{
+    const int column = index_[i];
+    if (shownKind(statement, column, kind_[i]) == ColumnKind::Text) {
+        // No copy: values of megabytes are read as they lie.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                    : std::string_view();
+    }
+    scratch.clear();
+    appendValueText(scratch, statement, column, kind_[i]);
+    return scratch;
+}
+
 std::optional<double> ResultColumns::real(sqlite3_stmt* statement, std::size_t i) const
 {
     return shownReal(statement, index_[i], kind_[i]);

@@ -39,6 +39,9 @@ public:
     std::size_t size() const noexcept { return index_.size(); }
     /// Appends the value text of entry `i` of the current row.
     void appendText(std::string& out, sqlite3_stmt* statement, std::size_t i) const;
+    /// The value text of entry `i` of the current row: the engine's own
+    /// bytes for text, else written into `scratch`. Valid until the next step.
+    std::string_view text(sqlite3_stmt* statement, std::size_t i, std::string& scratch) const;
     /// The number behind that text when it shows a REAL.
     std::optional<double> real(sqlite3_stmt* statement, std::size_t i) const;
 

@@ -593,6 +593,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>View Sort ...</source>
         <translation>Sortierung anzeigen …</translation>
     </message>
+    <message>
+        <source>Find ...</source>
+        <translation>Suchen …</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -635,6 +639,41 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Field Type</source>
         <translation>Feldtyp</translation>
+    </message>
+</context>
+<context>
+    <name>TFindDialog</name>
+    <message>
+        <source>Find Card</source>
+        <translation>Karte suchen</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source>Find what</source>
+        <translation>Suchen nach</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>In field:</source>
+        <translation>Im Feld:</translation>
+    </message>
+    <message>
+        <source>In field</source>
+        <translation>Im Feld</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -774,6 +813,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <translation>Wert</translation>
     </message>
     <message>
+        <source>Find Card</source>
+        <translation>Karte suchen</translation>
+    </message>
+    <message>
         <source>Card Removed</source>
         <translation>Karte entfernt</translation>
     </message>
@@ -806,6 +849,29 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Please enter a valid field name.</source>
         <translation>Bitte geben Sie einen gültigen Feldnamen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TFindDialog</name>
+    <message>
+        <source>Any field</source>
+        <translation>Alle Felder</translation>
+    </message>
+    <message>
+        <source>Continued from the first card.</source>
+        <translation>Ab der ersten Karte weitergesucht.</translation>
+    </message>
+    <message>
+        <source>Continued from the last card.</source>
+        <translation>Ab der letzten Karte weitergesucht.</translation>
+    </message>
+    <message>
+        <source>No card holds &quot;%1&quot;.</source>
+        <translation>Keine Karte enthält „%1“.</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
     </message>
 </context>
 <context>

@@ -32,9 +32,9 @@ Announcer::~Announcer()
     giveBack();
 }
 
-void Announcer::say(const QString& text)
+void Announcer::say(const QString& text, bool again)
 {
-    if (text == said_)
+    if (text == said_ && !again)
         return;
     said_ = text;
     giveBack();

@@ -25,8 +25,9 @@ public:
     explicit Announcer(QWidget& statusBar);
     ~Announcer() override;
 
-    /// Speaks the text unless it is what was said last.
-    void say(const QString& text);
+    /// Speaks the text unless it is what was said last, or also then when
+    /// `again` (the answer to a question asked again).
+    void say(const QString& text, bool again = false);
 
 signals:
     /// A text went out as a notification, at once.

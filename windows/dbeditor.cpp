@@ -10,8 +10,10 @@
 #include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
+#include "windows/FindDialog.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
+#include "windows/ProgressDialog.h"
 #include "windows/ValueDelegate.h"
 #include "windows/cardpicker.h"
 #include "windows/dbsort.h"
@@ -79,6 +81,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
+    connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
 }
 
@@ -156,6 +159,7 @@ void TDBeditor::render()
     const QString position = tr("Card %1 of %2").arg(shown.position).arg(shown.count);
     ui->StatusBar1->showMessage(position);
     announcer_->say(position);
+    ui->MenuDataFind->setEnabled(session_.state().CardCount > 0);
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -312,6 +316,40 @@ void TDBeditor::MenuDataViewSortFn()
         }
         inform(tr("Database Sort Criteria"), tr("The database is currently sorted using:\n\n") + sortView());
     });
+}
+
+void TDBeditor::MenuDataFindFn()
+{
+    guarded(this, prompts_, [this] {
+        if (!find_) {
+            find_ = new TFindDialog(session_.state().FieldNames, this);
+            connect(find_, &TFindDialog::findRequested, this, [this](FindDirection direction) { FindCardClick(direction); });
+        }
+        find_->present();
+    });
+}
+
+void TDBeditor::FindCardClick(FindDirection direction)
+{
+    FindResult result;
+    const auto showMatch = [&] {
+        if (result.outcome != SearchOutcome::Found)
+            return;
+        // The value that matched is the grid's current cell, as if the user
+        // had gone to it; the focus stays in the dialog for the next search.
+        QTableView* grid = ui->DataListBox;
+        const QModelIndex cell = model_->index(static_cast<int>(result.field), CardGridModel::kValueColumn);
+        grid->setCurrentIndex(cell);
+        grid->scrollTo(cell);
+    };
+    const auto search = [&] {
+        // A long search shows its progress after half a second, with Cancel;
+        // a cancelled one leaves the card shown as it was.
+        ProgressDialog progress(this, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
+        result = session_.FindCard(find_->text(), find_->field(), direction, progress.listener());
+    };
+    if (perform({}, search, showMatch))
+        find_->showOutcome(result, ui->StatusBar1->currentMessage());
 }
 
 QString TDBeditor::sortView() const

@@ -17,6 +17,7 @@ namespace orvane {
 class Announcer;
 class CardGridModel;
 class ExportCommand;
+class TFindDialog;
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
 /// forwards and shows; every rule lives in the session it holds.
@@ -50,6 +51,10 @@ public:
     void MenuDataSortFn();
     void MenuDataUnsortFn();
     void MenuDataViewSortFn();
+    /// Data > Find ...: shows the Find Card dialog beside the editor.
+    void MenuDataFindFn();
+    /// Find Next and Find Previous of that dialog.
+    void FindCardClick(FindDirection direction);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +85,7 @@ private:
     CardGridModel* model_;
     Announcer* announcer_ = nullptr;
     std::unique_ptr<ExportCommand> export_;
+    TFindDialog* find_ = nullptr; ///< made on first use, kept with its text while the editor lives
     bool quitOnClose_ = false;
     bool placed_ = false;
 };

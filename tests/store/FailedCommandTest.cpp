@@ -59,6 +59,8 @@ const Command kCommands[] = {
     {"Delete", [](CardFileSession& e) { e.DataCardDelete(); }, false},
     {"Sort", [](CardFileSession& e) { e.Sort({{"Name", SortDirection::Increasing}}); }, true},
     {"Unsort", [](CardFileSession& e) { e.Unsort(); }, true},
+    {"Find next", [](CardFileSession& e) { e.FindCard("b", std::nullopt, FindDirection::Next); }, true},
+    {"Find previous", [](CardFileSession& e) { e.FindCard("E", std::nullopt, FindDirection::Previous); }, true},
     {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }, true},
     {"Show again", [](CardFileSession& e) { e.ShowCard(); }, true},
     {"Show position 1", [](CardFileSession& e) { e.ShowCardAt(0); }, true},

@@ -1134,8 +1134,9 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept_data()
     const QString kept = others + QStringLiteral(" 6:Zed/0/");
     const QStringList eve{"Eve", "42", "Kiel"}, dee{"Dee", "19", "Bonn"}, ann{"Ann", "34", "Oslo"};
     const QStringList defaults{"", "0", ""};
-    QTest::newRow("Next, Yes") << "CardBtnNext" << true << "Card 4 of 5" << eve << kept;
-    QTest::newRow("Next, No") << "CardBtnNext" << false << "Card 4 of 4" << eve << others;
+    // Next goes to the card that followed the one removed.
+    QTest::newRow("Next, Yes") << "CardBtnNext" << true << "Card 3 of 5" << dee << kept;
+    QTest::newRow("Next, No") << "CardBtnNext" << false << "Card 3 of 4" << dee << others;
     QTest::newRow("Prev, Yes") << "CardBtnPrev" << true << "Card 2 of 5" << QStringList{"Bob", "27", ""} << kept;
     QTest::newRow("First, No") << "CardBtnFirst" << false << "Card 1 of 4" << ann << others;
     QTest::newRow("Last, Yes: the kept card") << "CardBtnLast" << true << "Card 5 of 5"

@@ -12,6 +12,7 @@
 #include "windows/HelpPage.h"
 #include "windows/MainUnit.h"
 #include "windows/Translations.h"
+#include "windows/FindDialog.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
@@ -92,7 +93,9 @@ void collect(Texts& texts, QWidget& window)
         if (auto* status = qobject_cast<QStatusBar*>(w))
             add(texts, where + ":message", status->currentMessage());
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && w->objectName() != "SortFields") {
-            for (int i = 0; i < combo->count(); ++i)
+            // Find's field list has its own first entry, then the field names.
+            const int own = w->objectName() == "FindField" ? 1 : combo->count();
+            for (int i = 0; i < own; ++i)
                 add(texts, where + ":item" + QString::number(i), combo->itemText(i));
         }
         if (auto* view = qobject_cast<QTableView*>(w); view && view->model()) {
@@ -226,6 +229,22 @@ Texts tour(const QString& folder)
         add(texts, "export dialog:filter", prompts.fileRequests.constLast().filter);
         collect(texts, editor);
         addShown();
+        // Find: found round the end each way, and nowhere. The order is
+        // still the sort's, x2 first.
+        child<QPushButton>(editor, "CardBtnFirst")->click();
+        child<QAction>(editor, "MenuDataFind")->trigger();
+        if (auto* find = editor.findChild<orvane::TFindDialog*>()) {
+            collect(texts, *find);
+            const std::pair<const char*, const char*> searches[] = {
+                {"x2", "FindBtnNext"}, {"x0", "FindBtnPrevious"}, {"nowhere", "FindBtnNext"}};
+            for (const auto& [text, button] : searches) {
+                child<QLineEdit>(*find, "FindWhat")->setText(QString::fromLatin1(text));
+                child<QPushButton>(*find, button)->click();
+                collect(texts, *find);
+            }
+        } else {
+            add(texts, "unanswered", QStringLiteral("no Find Card dialog"));
+        }
     }
     // The question about a card another program deleted after it was edited.
     makeCards(folder + "/gone.orvn", 2);

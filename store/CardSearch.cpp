@@ -1,0 +1,244 @@
+#include "store/CardSearch.h"
+
+#include "store/CardFile.h"
+#include "store/Connection.h"
+#include "store/Errors.h"
+#include "store/Query.h"
+#include "store/Rows.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+// ICU rather than a table of our own: it is on every system that runs the
+// windows (Qt's core library links it), it follows each Unicode release with
+// the system, and its u_foldCase is exactly the simple case folding. The
+// store still needs no Qt.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <limits>
+
+namespace orvane {
+namespace {
+
+constexpr std::array<char, 128> asciiFolded()
+{
+    std::array<char, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return table;
+}
+constexpr std::array<char, 128> kAsciiFolded = asciiFolded();
+
+// Folds one piece of at most INT32_MAX bytes, the length ICU's macros count in.
+void appendFoldedPiece(std::string& out, const char* text, std::int32_t length)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    std::int32_t i = 0;
+    while (i < length) {
+        const std::uint8_t byte = bytes[i];
+        if (byte < 0x80) {
+            out.push_back(kAsciiFolded[byte]);
+            ++i;
+            continue;
+        }
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            // The longest piece that could have begun a character, as it is:
+            // it can never make up a character of valid wanted text.
+            out.append(text + start, static_cast<std::size_t>(i - start));
+            continue;
+        }
+        std::array<std::uint8_t, U8_MAX_LENGTH> encoded{};
+        std::int32_t n = 0;
+        U8_APPEND_UNSAFE(encoded.data(), n, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+        out.append(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(n));
+    }
+}
+
+// The value text of a card's field, read from the current row.
+struct RowReader {
+    const Query& query;
+    sqlite3_stmt* statement;
+    const ResultColumns& columns;
+    int idColumn;
+
+    std::int64_t id() const
+    {
+        // Cards are saved and deleted by id; one that is no integer would
+        // name another card, or none.
+        if (!query.holdsInteger(idColumn))
+            throw StoreError(StoreError::Code::CardIdNotInteger);
+        return query.int64(idColumn);
+    }
+
+    FoundCard card(std::int64_t position, std::size_t field, bool wrapped) const
+    {
+        FoundCard found;
+        found.position = position;
+        found.id = id();
+        found.field = field;
+        found.wrapped = wrapped;
+        found.texts.resize(columns.size());
+        found.reals.resize(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns.appendText(found.texts[i], statement, i);
+            found.reals[i] = columns.real(statement, i);
+        }
+        return found;
+    }
+};
+
+/// The first field of the current row that holds the text, if any.
+class RowTest {
+public:
+    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
+        : matcher_(matcher), columns_(columns), first_(field.value_or(0)),
+          end_(field ? *field + 1 : columns.size())
+    {
+        if (field && *field >= columns.size())
+            throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
+    }
+
+    std::optional<std::size_t> operator()(sqlite3_stmt* statement)
+    {
+        for (std::size_t i = first_; i < end_; ++i) {
+            if (matcher_.foundIn(columns_.text(statement, i, scratch_)))
+                return i;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const TextMatcher& matcher_;
+    const ResultColumns& columns_;
+    std::size_t first_;
+    std::size_t end_;
+    std::string scratch_;
+};
+
+std::int64_t countCards(Connection& connection)
+{
+    Query count(connection, kCountCards);
+    count.step();
+    return count.int64(count.column("cardcount"));
+}
+
+// Steps the order from its first card: under a sort the engine has sorted
+// every card before the first comes out, so skipping to the shown one and
+// reading the cards before it again for the wrap would sort twice. Cards
+// before the shown one are only tested until one matches.
+void stepThrough(Connection& connection, const std::vector<std::string>& columns, const CardSearch& search,
+                 ProgressThrottle& progress, SearchResult& result)
+{
+    Query rows(connection, orderedCardsStatement(search.terms));
+    sqlite3_stmt* statement = rows.handle();
+    const ResultColumns bound(statement, columns);
+    const RowReader reader{rows, statement, bound, rows.column("id")};
+    const TextMatcher matcher(search.text);
+    RowTest test(matcher, bound, search.field);
+
+    // Where the cards after the shown one begin when it is gone, in the
+    // order stepped.
+    const std::int64_t afterGone =
+        search.backward ? result.count - std::max<std::int64_t>(search.shownIndex, 0) : search.shownIndex;
+    const auto forwardPosition = [&](std::int64_t p) { return search.backward ? result.count - 1 - p : p; };
+
+    std::optional<FoundCard> beforeShown; // first match up to the shown card: found when the search goes round
+    std::optional<FoundCard> fromGap;     // first match from the gone card's place on
+    bool shownSeen = false;
+    for (std::int64_t position = 0; rows.step(); ++position) {
+        progress.add(1);
+        if (!shownSeen && search.shownId && reader.id() == *search.shownId) {
+            shownSeen = true;
+            // The shown card comes last: after every other card, round the order.
+            if (!beforeShown)
+                if (const auto field = test(statement))
+                    beforeShown = reader.card(forwardPosition(position), *field, true);
+            continue;
+        }
+        if (shownSeen) {
+            if (const auto field = test(statement)) {
+                result.outcome = SearchOutcome::Found;
+                result.card = reader.card(forwardPosition(position), *field, false);
+                return;
+            }
+            continue;
+        }
+        const bool wantBefore = !beforeShown;
+        const bool wantGap = !fromGap && position >= afterGone;
+        if (!wantBefore && !wantGap)
+            continue;
+        if (const auto field = test(statement)) {
+            if (wantGap)
+                fromGap = reader.card(forwardPosition(position), *field, false);
+            if (wantBefore)
+                beforeShown = reader.card(forwardPosition(position), *field, true);
+        }
+    }
+    if (!shownSeen && fromGap) {
+        result.outcome = SearchOutcome::Found;
+        result.card = std::move(fromGap);
+    } else if (beforeShown) {
+        result.outcome = SearchOutcome::Found;
+        result.card = std::move(beforeShown);
+    }
+}
+
+} // namespace
+
+void appendFolded(std::string& out, std::string_view text)
+{
+    constexpr auto kPiece = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2);
+    while (text.size() > kPiece) {
+        // Cut before a lead byte, so no character is split.
+        std::size_t cut = kPiece;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        appendFoldedPiece(out, text.data(), static_cast<std::int32_t>(cut));
+        text.remove_prefix(cut);
+    }
+    appendFoldedPiece(out, text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+std::string foldCase(std::string_view text)
+{
+    std::string folded;
+    folded.reserve(text.size());
+    appendFolded(folded, text);
+    return folded;
+}
+
+TextMatcher::TextMatcher(std::string_view wanted) : wanted_(foldCase(wanted)) {}
+
+bool TextMatcher::foundIn(std::string_view text) const
+{
+    folded_.clear();
+    appendFolded(folded_, text);
+    return folded_.find(wanted_) != std::string::npos;
+}
+
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
+                         const CardSearch& search, const ProgressListener& listener)
+{
+    Connection connection(database);
+    // One snapshot: the count and the order agree, whatever others write meanwhile.
+    SQLite::Transaction snapshot(connection.db());
+    SearchResult result;
+    result.count = countCards(connection);
+    ProgressThrottle progress(listener, result.count);
+    try {
+        progress.ask();
+        // With no LIMIT the engine sorts in runs merged through temporary
+        // files, as for the export, instead of holding every card at once.
+        execute(connection, "PRAGMA temp_store=FILE");
+        progress.throughStatements(connection, [&] { stepThrough(connection, columns, search, progress, result); });
+    } catch (const Cancelled&) {
+        return {SearchOutcome::Cancelled, std::nullopt, result.count};
+    }
+    return result;
+}
+
+} // namespace orvane

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "store/Progress.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+/// Appends `text` with every letter replaced by its simple Unicode case
+/// folding ("Ä" -> "ä", "Σ" and "ς" -> "σ", "ẞ" -> "ß"; never one letter by
+/// several, so "ß" stays). Bytes that are no UTF-8 are kept as they are, so
+/// they match only themselves.
+void appendFolded(std::string& out, std::string_view text);
+std::string foldCase(std::string_view text);
+
+/// Whether a text contains the wanted text, letter case ignored in every
+/// script (simple case folding on both sides).
+class TextMatcher {
+public:
+    explicit TextMatcher(std::string_view wanted);
+
+    bool foundIn(std::string_view text) const;
+
+private:
+    std::string wanted_;
+    mutable std::string folded_; ///< kept between calls: most values fit the last buffer
+};
+
+enum class SearchOutcome {
+    Found,    ///< a card matched; the search may have gone round (wrapped)
+    NotFound, ///< no card matched
+    Cancelled ///< stopped on request; nothing found
+};
+
+
+/// What to look for and where to start.
+struct CardSearch {
+    std::string text;
+    /// The field (position in the columns) to look in; none: any field.
+    std::optional<std::size_t> field;
+    /// The ORDER BY list of the order to search in: the current order, or
+    /// its exact reverse when `backward`.
+    std::string terms;
+    bool backward = false;
+    /// The card shown now; none when no card is shown.
+    std::optional<std::int64_t> shownId;
+    /// Its 0-based position in the current (forward) order: where the cards
+    /// after it begin when it is no longer in the file.
+    std::int64_t shownIndex = 0;
+};
+
+/// A card a search found, read whole from its row.
+struct FoundCard {
+    std::int64_t position = 0; ///< 0-based, in the current (forward) order
+    std::int64_t id = 0;
+    std::size_t field = 0;     ///< the first field, in field order, that holds the text
+    bool wrapped = false;      ///< reached past the last (first) card, or the shown card itself
+    std::vector<std::string> texts;           ///< every field's value text
+    std::vector<std::optional<double>> reals; ///< the number behind a REAL's text
+};
+
+struct SearchResult {
+    SearchOutcome outcome = SearchOutcome::NotFound;
+    std::optional<FoundCard> card; ///< set when Found
+    std::int64_t count = 0;        ///< cards in the file when it was searched
+};
+
+/// Looks for the first card after the shown one, in the order of
+/// `search.terms`, whose value text (the text shown for it, whole) in one
+/// of `columns` (or in the one field asked for) contains the text, letter
+/// case ignored; then from the first card of that order up to the shown card
+/// itself. The shown card is found by its id, so cards another program added
+/// or deleted since it was shown move no boundary; when it is gone, the
+/// cards from its old position on count as after it.
+///
+/// One read transaction, one statement stepped row by row over the order,
+/// stopping at the first match; only the card found is kept. `progress`
+/// hears how many cards of all have been read, and may cancel. Throws on a
+/// database failure.
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
+                         const CardSearch& search, const ProgressListener& progress = {});
+
+} // namespace orvane

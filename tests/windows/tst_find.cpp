@@ -1,0 +1,388 @@
+// Data > Find ... through the real editor and its Find Card dialog, by keyboard.
+
+#include "store/CardFile.h"
+#include "support/FindChild.h"
+#include "support/RawDb.h"
+#include "support/TestPrompts.h"
+#include "windows/Announcer.h"
+#include "windows/FindDialog.h"
+#include "windows/dbeditor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using orvane::TDBeditor;
+using orvane::TFindDialog;
+using orvane::test::RawDb;
+using orvane::test::TestPrompts;
+using orvane::test::child;
+
+namespace {
+
+const char* const kPeople[][3] = {
+    {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
+    {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
+};
+
+QString status(TDBeditor& editor)
+{
+    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
+}
+
+QString note(TFindDialog& dialog)
+{
+    return child<QLabel>(dialog, "FindNote")->text();
+}
+
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuItem();
+    void dialogLayout();
+    void enterFindsNextAndTheCellIsCurrent();
+    void messages_data();
+    void messages();
+    void inOneField();
+    void escapeClosesAndTheTextStays();
+    void keyboardAlone();
+    void typedValuesAreSavedFirst();
+    void aFailedSaveMovesNothing();
+    void theOutcomeIsSpoken();
+
+private:
+    QString people(int cards);
+    std::unique_ptr<TDBeditor> open(const QString& path);
+    /// Opens the dialog through the menu, as a user does, and waits for it.
+    TFindDialog* openFind(TDBeditor& editor);
+    /// Types the text into a fresh "Find what" and presses Enter.
+    void find(TFindDialog& dialog, const QString& text);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestPrompts> prompts_;
+};
+
+void TestFind::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompts_ = std::make_unique<TestPrompts>();
+}
+
+void TestFind::cleanup()
+{
+    prompts_.reset();
+    dir_.reset();
+}
+
+QString TestFind::people(int cards)
+{
+    const QString path = dir_->filePath(QStringLiteral("people.orvn"));
+    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text},
+                                                {"Age", orvane::FieldType::Integer},
+                                                {"City", orvane::FieldType::Text}});
+    RawDb db(path.toStdString());
+    for (int i = 0; i < cards; ++i)
+        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", " +
+                kPeople[i][1] + ", " + kPeople[i][2] + ")");
+    return path;
+}
+
+std::unique_ptr<TDBeditor> TestFind::open(const QString& path)
+{
+    auto editor = std::make_unique<TDBeditor>(path, *prompts_, nullptr);
+    editor->LoadState();
+    editor->show();
+    editor->activateWindow();
+    if (!QTest::qWaitForWindowActive(editor.get()))
+        qWarning("the editor did not become active");
+    return editor;
+}
+
+TFindDialog* TestFind::openFind(TDBeditor& editor)
+{
+    auto* item = editor.findChild<QAction*>(QStringLiteral("MenuDataFind"));
+    if (!item || !item->isEnabled())
+        return nullptr;
+    item->trigger();
+    auto* dialog = editor.findChild<TFindDialog*>();
+    // Its window counts as active as soon as the editor is, being its
+    // child; the keyboard is the dialog's only once it is the active window.
+    if (dialog && !QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+        qWarning("the Find Card dialog did not become active");
+    return dialog;
+}
+
+void TestFind::find(TFindDialog& dialog, const QString& text)
+{
+    auto* what = child<QLineEdit>(dialog, "FindWhat");
+    what->setFocus();
+    what->clear();
+    QTest::keyClicks(what, text);
+    QTest::keyClick(what, Qt::Key_Return);
+}
+
+void TestFind::menuItem()
+{
+    auto editor = open(people(1));
+    const QList<QAction*> items = child<QMenu>(*editor, "MenuData")->actions();
+    QVERIFY(!items.isEmpty());
+    QCOMPARE(items.last()->objectName(), QStringLiteral("MenuDataFind"));
+    QCOMPARE(items.last()->text(), QStringLiteral("Find ..."));
+    QVERIFY(items.last()->shortcut().isEmpty());
+    QVERIFY(items.last()->isEnabled());
+
+    // Without cards there is nothing to find.
+    prompts_->confirmAnswers = {true};
+    child<QAction>(*editor, "MenuCardDelete")->trigger();
+    QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
+    QVERIFY(!items.last()->isEnabled());
+    child<QAction>(*editor, "MenuCardAdd")->trigger();
+    QVERIFY(items.last()->isEnabled());
+}
+
+void TestFind::dialogLayout()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Find Card"));
+    QVERIFY(!dialog->isModal());
+    QVERIFY(dialog->isVisible());
+
+    auto* what = child<QLineEdit>(*dialog, "FindWhat");
+    QCOMPARE(what->accessibleName(), QStringLiteral("Find what"));
+    QCOMPARE(child<QLabel>(*dialog, "FindWhatLabel")->text(), QStringLiteral("Find what:"));
+    QCOMPARE(child<QLabel>(*dialog, "FindWhatLabel")->buddy(), what);
+    auto* field = child<QComboBox>(*dialog, "FindField");
+    QCOMPARE(field->accessibleName(), QStringLiteral("In field"));
+    QStringList fields;
+    for (int i = 0; i < field->count(); ++i)
+        fields << field->itemText(i);
+    QCOMPARE(fields, (QStringList{"Any field", "Name", "Age", "City"}));
+    QCOMPARE(field->currentIndex(), 0);
+
+    auto* next = child<QPushButton>(*dialog, "FindBtnNext");
+    auto* previous = child<QPushButton>(*dialog, "FindBtnPrevious");
+    QCOMPARE(next->text(), QStringLiteral("Find Next"));
+    QCOMPARE(previous->text(), QStringLiteral("Find Previous"));
+    QCOMPARE(child<QPushButton>(*dialog, "FindBtnClose")->text(), QStringLiteral("Close"));
+    QVERIFY(next->isDefault());
+    // Nothing to look for yet.
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!previous->isEnabled());
+    QTest::keyClicks(what, QStringLiteral("x"));
+    QVERIFY(next->isEnabled());
+    QVERIFY(previous->isEnabled());
+    QTest::keyClick(what, Qt::Key_Backspace);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!previous->isEnabled());
+}
+
+void TestFind::enterFindsNextAndTheCellIsCurrent()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    find(*dialog, QStringLiteral("BONN"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 4 of 5"));
+    QCOMPARE(editor->session().state().CardId, 4);
+    const QModelIndex current = child<QTableView>(*editor, "DataListBox")->currentIndex();
+    QCOMPARE(current.row(), 2);
+    QCOMPARE(current.column(), 1);
+    QCOMPARE(current.data().toString(), QStringLiteral("Bonn"));
+    QCOMPARE(note(*dialog), QString());
+    // The dialog stays, with the focus, for the next search.
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*dialog, "FindWhat"));
+}
+
+void TestFind::messages_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5" << "";
+    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5" << "Continued from the first card.";
+    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5" << "Continued from the last card.";
+    QTest::newRow("the shown card alone") << 3 << "rome" << false << "Card 3 of 5"
+                                          << "Continued from the first card.";
+    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5" << "No card holds \"Zürich\".";
+    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5" << "No card holds \"<b>x\".";
+}
+
+void TestFind::messages()
+{
+    QFETCH(int, shown);
+    QFETCH(QString, text);
+    QFETCH(bool, previous);
+    QFETCH(QString, status);
+    QFETCH(QString, note);
+
+    auto editor = open(people(5));
+    for (int i = 1; i < shown; ++i)
+        child<QPushButton>(*editor, "CardBtnNext")->click();
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    child<QLineEdit>(*dialog, "FindWhat")->setText(text);
+    QTest::mouseClick(child<QPushButton>(*dialog, previous ? "FindBtnPrevious" : "FindBtnNext"), Qt::LeftButton);
+    QCOMPARE(::status(*editor), status);
+    QCOMPARE(::note(*dialog), note);
+    QCOMPARE(child<QLabel>(*dialog, "FindNote")->textFormat(), Qt::PlainText);
+    QVERIFY(prompts_->shown.isEmpty());
+}
+
+void TestFind::inOneField()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    // "o" is in Bob's name before Bonn's city; in City alone Bonn comes first after Oslo.
+    auto* field = child<QComboBox>(*dialog, "FindField");
+    field->setCurrentIndex(3);
+    find(*dialog, QStringLiteral("o"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 3 of 5"));
+    QCOMPARE(child<QTableView>(*editor, "DataListBox")->currentIndex().row(), 2);
+    field->setCurrentIndex(0);
+    find(*dialog, QStringLiteral("o"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 4 of 5"));
+}
+
+void TestFind::escapeClosesAndTheTextStays()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    find(*dialog, QStringLiteral("cid"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 3 of 5"));
+    QTest::keyClick(child<QLineEdit>(*dialog, "FindWhat"), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+
+    QCOMPARE(openFind(*editor), dialog);
+    QCOMPARE(child<QLineEdit>(*dialog, "FindWhat")->text(), QStringLiteral("cid"));
+    QTest::mouseClick(child<QPushButton>(*dialog, "FindBtnClose"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(editor->isVisible());
+}
+
+// Tab walks Find what, In field, Find Next, Find Previous, Close; Enter
+// presses the button that has the focus.
+void TestFind::keyboardAlone()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*dialog, "FindWhat"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
+    const char* const order[] = {"FindField", "FindBtnNext", "FindBtnPrevious", "FindBtnClose", "FindWhat"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    // On Find Previous, Enter looks backwards: from card 1 round to Eve.
+    child<QPushButton>(*dialog, "FindBtnPrevious")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+    child<QPushButton>(*dialog, "FindBtnClose")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+}
+
+// What was typed into the card goes to the file before the search reads it.
+void TestFind::typedValuesAreSavedFirst()
+{
+    const QString path = people(5);
+    auto editor = open(path);
+    auto* grid = child<QTableView>(*editor, "DataListBox");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("Zoe"));
+    // The cell is still open when the search starts.
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    find(*dialog, QStringLiteral("zoe"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 5"));
+    QCOMPARE(note(*dialog), QStringLiteral("Continued from the first card."));
+    QCOMPARE(RawDb(path.toStdString()).value("SELECT field0 FROM data WHERE id=1"), std::string("Zoe"));
+}
+
+// A save that fails shows its error; nothing moves and the typed text stays.
+void TestFind::aFailedSaveMovesNothing()
+{
+    const QString path = people(5);
+    auto editor = open(path);
+    child<QPushButton>(*editor, "CardBtnNext")->click();
+    auto* grid = child<QTableView>(*editor, "DataListBox");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("Bo"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    {
+        RawDb other(path.toStdString());
+        other.exec("BEGIN EXCLUSIVE");
+        find(*dialog, QStringLiteral("eve"));
+        other.exec("ROLLBACK");
+    }
+    QCOMPARE(prompts_->failures().size(), 1);
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 5"));
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Bo"));
+    QCOMPARE(note(*dialog), QString());
+    QCOMPARE(RawDb(path.toStdString()).value("SELECT field0 FROM data WHERE id=2"), std::string("Bob"));
+    // Once the file is free, the same search saves and finds.
+    find(*dialog, QStringLiteral("eve"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
+    QCOMPARE(RawDb(path.toStdString()).value("SELECT field0 FROM data WHERE id=2"), std::string("Bo"));
+}
+
+// A screen reader hears the card found, and the note, from the dialog where
+// the focus is; pressing again with the same answer is answered again.
+void TestFind::theOutcomeIsSpoken()
+{
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    auto* announcer = dialog->findChild<orvane::Announcer*>();
+    QVERIFY(announcer);
+    QSignalSpy heard(announcer, &orvane::Announcer::notified);
+    find(*dialog, QStringLiteral("dee"));
+    find(*dialog, QStringLiteral("dee"));
+    find(*dialog, QStringLiteral("nobody"));
+    QStringList texts;
+    for (const QList<QVariant>& signal : heard)
+        texts << signal.value(0).toString();
+    QCOMPARE(texts, (QStringList{"Card 4 of 5", "Card 4 of 5. Continued from the first card.",
+                                 "No card holds \"nobody\"."}));
+}
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"
