@@ -47,6 +47,23 @@ std::string updateCardStatement(const std::vector<std::string_view>& columns)
     return sql;
 }
 
+std::string insertCardStatement(const std::vector<std::string>& columns)
+{
+    if (columns.empty())
+        return "INSERT INTO data DEFAULT VALUES RETURNING id";
+    std::string sql = "INSERT INTO data (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += quoteIdentifier(columns[i]);
+    }
+    sql += ") VALUES (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += i > 0 ? ", ?" : "?";
+    sql += ") RETURNING id";
+    return sql;
+}
+
 std::string positionStatement(std::string_view terms)
 {
     return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +

@@ -63,6 +63,9 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 /// first, in this order, the id last.
 std::string updateCardStatement(const std::vector<std::string_view>& columns);
 
+/// Adds one card with these columns bound in this order; yields its id.
+std::string insertCardStatement(const std::vector<std::string>& columns);
+
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);
 

@@ -625,9 +625,40 @@ std::string CardFileSession::OrderedQuery() const
     return orderedCardsStatement(orderTerms());
 }
 
-ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress) const
+ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
+                                         ExportFormat format) const
 {
-    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount);
+    return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
+                      state_.FieldNames);
+}
+
+ImportResult CardFileSession::ImportCards(const std::string& source, const ImportOptions& options,
+                                          const ImportProgress& progress)
+{
+    ImportResult result;
+    command([&] {
+        // The pending edits go first: when they cannot be written, nothing
+        // is imported and they stay on screen.
+        SaveCard();
+        result =
+            importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, source, options, progress);
+        if (result.cancelled || result.added == 0)
+            return;
+        std::int64_t first = result.firstId;
+        {
+            Connection connection(path_);
+            recount(connection);
+            written();
+            // Ids grow, so the cards added are those from the first one's id
+            // on; under a sort the first of them in the order need not be it.
+            Query firstAdded(connection, "SELECT id FROM data WHERE id >= ? ORDER BY " + orderTerms() + " LIMIT 1");
+            firstAdded.bind(1, result.firstId);
+            if (firstAdded.step() && firstAdded.holdsInteger(0))
+                first = firstAdded.int64(0);
+        }
+        ShowCardAt(positionOf(first));
+    });
+    return result;
 }
 
 void CardFileSession::showEmpty()

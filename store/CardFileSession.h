@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "store/CardSearch.h"
 #include "store/Exporter.h"
+#include "store/Importer.h"
 
 #include <cstdint>
 #include <optional>
@@ -183,11 +184,19 @@ public:
     void Sort(const std::vector<SortCriterion>& criteria);
     void Unsort();
 
-    /// Writes every card in the current order as tab-separated lines
-    /// (exportRows), telling `progress` how many of CardCount cards are
+    /// Writes every card in the current order as tab-separated lines, or as
+    /// CSV after a line of the field names (exportRows), telling `progress` how many of CardCount cards are
     /// written. Does not save pending edits. Throws on a database or write
     /// failure.
-    ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {}) const;
+    ExportResult ExportCards(const std::string& target, const ExportProgress& progress = {},
+                             ExportFormat format = ExportFormat::Tabs) const;
+
+    /// Saves pending edits, then adds a card for every record of `source`
+    /// (importCards), all or none, and shows the first card added in the
+    /// current order. A failed save adds nothing; a failed or cancelled
+    /// import leaves the state as it was, the saved edits aside.
+    ImportResult ImportCards(const std::string& source, const ImportOptions& options,
+                             const ImportProgress& progress = {});
 
     /// Saves pending edits, then shows the next card in the current order
     /// (or the previous one) whose value text in `field` (none: in any

@@ -48,6 +48,28 @@ StoreError::StoreError(Code code, std::string path, std::error_code systemError)
 {
 }
 
+namespace {
+
+// The first `characters` UTF-8 characters of `text`, and one more when there are more.
+std::string beginning(std::string_view text, std::size_t characters)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters + 1)
+            break;
+    }
+    return std::string(text.substr(0, i));
+}
+
+} // namespace
+
+StoreError::StoreError(Code code, std::int64_t line, std::string field, std::string_view cell)
+    : std::runtime_error(summary(code, line, field, {})), code_(code), name_(std::move(field)), line_(line),
+      cell_(beginning(cell, kCellShown))
+{
+}
+
 const char* codeName(StoreError::Code code) noexcept
 {
     using enum StoreError::Code;
@@ -68,6 +90,14 @@ const char* codeName(StoreError::Code code) noexcept
     case NewCardNotFound: return "NewCardNotFound";
     case NewCardNotShown: return "NewCardNotShown";
     case ExportWrite: return "ExportWrite";
+    case ImportRead: return "ImportRead";
+    case ImportNotUtf8: return "ImportNotUtf8";
+    case ImportUnclosedQuote: return "ImportUnclosedQuote";
+    case ImportStrayQuote: return "ImportStrayQuote";
+    case ImportTooManyCells: return "ImportTooManyCells";
+    case ImportNotNumber: return "ImportNotNumber";
+    case ImportNotWholeNumber: return "ImportNotWholeNumber";
+    case ImportOutOfRange: return "ImportOutOfRange";
     }
     return "StoreError"; // a value outside the enumeration
 }

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace orvane {
@@ -57,12 +58,34 @@ public:
         NewCardNotShown,
         /// A write of the export file name() failed; systemError() says why.
         ExportWrite,
+        /// The file name() to import cannot be opened or read; systemError() says why.
+        ImportRead,
+        /// Line line() of the file to import holds bytes that are not UTF-8.
+        ImportNotUtf8,
+        /// A quoted cell that begins on line line() is not closed before the file ends.
+        ImportUnclosedQuote,
+        /// On line line() a quote stands inside a cell that did not begin
+        /// with one, or text follows a closing quote.
+        ImportStrayQuote,
+        /// Line line() has more cells than the card file has fields.
+        ImportTooManyCells,
+        /// The cell() on line line() for the number field name() is no number.
+        ImportNotNumber,
+        /// The cell() on line line() for the INTEGER field name() is a
+        /// number but not a whole one.
+        ImportNotWholeNumber,
+        /// The cell() on line line() for the number field name() is beyond
+        /// the range the field holds.
+        ImportOutOfRange,
     };
 
     explicit StoreError(Code code);
     StoreError(Code code, std::int64_t id);
     StoreError(Code code, std::string name);
     StoreError(Code code, std::string path, std::error_code systemError);
+    /// A failure at a place in a file to import: its line, the field and
+    /// the cell's text (cut, see cell()).
+    StoreError(Code code, std::int64_t line, std::string field, std::string_view cell);
 
     Code code() const noexcept { return code_; }
     /// The card the failure concerns; 0 when none.
@@ -71,12 +94,20 @@ public:
     const std::string& name() const noexcept { return name_; }
     /// The system's error behind the failure; none (0) for most codes.
     std::error_code systemError() const noexcept { return systemError_; }
+    /// The 1-based line of a file to import; 0 when none.
+    std::int64_t line() const noexcept { return line_; }
+    /// The beginning of the cell the failure concerns: at most
+    /// kCellShown + 1 characters, so that a longer cell can be told apart.
+    const std::string& cell() const noexcept { return cell_; }
+    static constexpr std::size_t kCellShown = 50;
 
 private:
     Code code_;
     std::int64_t id_ = 0;
     std::string name_;
     std::error_code systemError_;
+    std::int64_t line_ = 0;
+    std::string cell_;
 };
 
 /// The code's name as it stands in the source, for logs and test output.

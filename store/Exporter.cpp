@@ -11,9 +11,39 @@
 namespace orvane {
 namespace {
 
-// One tab-separated line of `columns` per row of `query`, into `file`.
+// Quotes the cell that begins at `start` of `out` when it holds a comma, a
+// quote, CR or LF. Most cells hold none, so they are only looked at.
+void quoteCsvCell(std::string& out, std::size_t start)
+{
+    if (out.find_first_of(",\"\r\n", start) == std::string::npos)
+        return;
+    const std::string cell = out.substr(start);
+    out.resize(start);
+    out += '"';
+    for (const char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendCsvLine(std::string& out, const std::vector<std::string>& cells)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const std::size_t start = out.size();
+        out += cells[i];
+        quoteCsvCell(out, start);
+    }
+    out += "\r\n";
+}
+
+// One line of `columns` per row of `query`, into `file`.
 void writeRows(const std::string& database, const std::string& query, const std::vector<std::string>& columns,
-               ExportFile& file, ProgressThrottle& progress)
+               ExportFile& file, ProgressThrottle& progress, ExportFormat format,
+               const std::vector<std::string>& fieldNames)
 {
     Connection connection(database);
     // With no LIMIT, SQLite sorts in runs that it merges through temporary
@@ -28,6 +58,26 @@ void writeRows(const std::string& database, const std::string& query, const std:
         std::string& out = file.buffer();
         std::int64_t read = 0;
         try {
+            if (format == ExportFormat::Csv) {
+                appendCsvLine(out, fieldNames);
+                for (; more; more = rows.step()) {
+                    const std::size_t lineStart = out.size();
+                    for (std::size_t i = 0; i < bound.size(); ++i) {
+                        if (i > 0)
+                            out += ',';
+                        const std::size_t start = out.size();
+                        bound.appendExactText(out, rows.handle(), i);
+                        quoteCsvCell(out, start);
+                    }
+                    // An empty line would read back as no card at the end
+                    // of the file; a quoted empty cell is one.
+                    if (out.size() == lineStart)
+                        out += "\"\"";
+                    out += "\r\n";
+                    progress.raiseTotal(++read);
+                    file.endCard();
+                }
+            }
             for (; more; more = rows.step()) {
                 for (std::size_t i = 0; i < bound.size(); ++i) {
                     bound.appendText(out, rows.handle(), i);
@@ -46,9 +96,23 @@ void writeRows(const std::string& database, const std::string& query, const std:
 
 } // namespace
 
+bool namesCsv(const std::string& target)
+{
+    constexpr std::string_view suffix = ".csv";
+    if (target.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = target[target.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
 ExportResult exportRows(const std::string& database, const std::string& query,
                         const std::vector<std::string>& columns, const std::string& target,
-                        const ExportProgress& listener, std::int64_t expected)
+                        const ExportProgress& listener, std::int64_t expected, ExportFormat format,
+                        const std::vector<std::string>& fieldNames)
 {
     ProgressThrottle progress(listener, expected);
     std::optional<ExportFile> file;
@@ -58,7 +122,7 @@ ExportResult exportRows(const std::string& database, const std::string& query,
         if (const auto refusal = opened.refusal())
             return {*refusal, 0, progress.total()};
         file.emplace(std::move(opened), progress);
-        writeRows(database, query, columns, *file, progress);
+        writeRows(database, query, columns, *file, progress, format, fieldNames);
         file->close();
     } catch (const Cancelled&) {
         if (file)

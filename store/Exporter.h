@@ -16,6 +16,16 @@ enum class ExportOutcome {
     BelongsToOpenCardFile ///< the target is the card file's journal, WAL or shared-memory file; nothing written
 };
 
+/// How the cards are written.
+enum class ExportFormat {
+    Tabs, ///< a line per card, values as shown, separated by tabs; nothing quoted
+    Csv   ///< RFC 4180: a line of field names, then a line per card, CRLF, exact numbers
+};
+
+/// The format a file name asks for by itself: Csv when it ends in ".csv",
+/// letter case ignored.
+bool namesCsv(const std::string& target);
+
 /// What an export came to.
 struct ExportResult {
     ExportOutcome outcome = ExportOutcome::CannotOpen;
@@ -47,8 +57,15 @@ using ExportProgress = ProgressListener;
 /// A reader that goes away is a failed write (EPIPE), never the end of the
 /// program. Throws on a database failure or a failed write, the file then
 /// holding every line read before it.
+///
+/// With ExportFormat::Csv the first line holds `fieldNames`, every line ends
+/// in CRLF, a cell holding a comma, a quote, CR or LF is quoted with its
+/// quotes doubled, and a REAL is written in the shortest text that reads
+/// back to the same double; texts go out byte for byte, with no byte-order
+/// mark.
 ExportResult exportRows(const std::string& database, const std::string& query,
                         const std::vector<std::string>& columns, const std::string& target,
-                        const ExportProgress& progress = {}, std::int64_t expected = 0);
+                        const ExportProgress& progress = {}, std::int64_t expected = 0,
+                        ExportFormat format = ExportFormat::Tabs, const std::vector<std::string>& fieldNames = {});
 
 } // namespace orvane

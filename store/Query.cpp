@@ -33,6 +33,11 @@ void Query::run()
     }
 }
 
+void Query::reset()
+{
+    check(sqlite3_reset(statement_));
+}
+
 void Query::bind(int position, std::int64_t value)
 {
     check(sqlite3_bind_int64(statement_, position, value));

@@ -28,6 +28,8 @@ public:
     bool step();
     /// Runs a statement that yields no rows.
     void run();
+    /// Makes the statement ready to run again; the bound values stay.
+    void reset();
 
     void bind(int position, std::int64_t value);
     void bind(int position, double value);

@@ -70,6 +70,14 @@ void appendValueText(std::string& out, sqlite3_stmt* statement, int column, Colu
     }
 }
 
+void appendExactText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind declared)
+{
+    if (shownKind(statement, column, declared) == ColumnKind::Real)
+        appendShortestReal(out, sqlite3_column_double(statement, column));
+    else
+        appendValueText(out, statement, column, declared);
+}
+
 std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind)
 {
     if (shownKind(statement, column, kind) != ColumnKind::Real)
@@ -99,6 +107,11 @@ ResultColumns::ResultColumns(sqlite3_stmt* statement, const std::vector<std::str
 void ResultColumns::appendText(std::string& out, sqlite3_stmt* statement, std::size_t i) const
 {
     appendValueText(out, statement, index_[i], kind_[i]);
+}
+
+void ResultColumns::appendExactText(std::string& out, sqlite3_stmt* statement, std::size_t i) const
+{
+    orvane::appendExactText(out, statement, index_[i], kind_[i]);
 }
 
 std::string_view ResultColumns::text(sqlite3_stmt* statement, std::size_t i, std::string& scratch) const

@@ -25,6 +25,10 @@ std::string columnText(sqlite3_stmt* statement, int column);
 /// number form.
 void appendValueText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
 
+/// As appendValueText, but a REAL in the shortest text that reads back to
+/// the same double, so nothing of it is lost.
+void appendExactText(std::string& out, sqlite3_stmt* statement, int column, ColumnKind kind);
+
 /// The number behind the value text of result column `column` when it is
 /// shown as a REAL (infinities included); nothing for NULL and other kinds.
 std::optional<double> shownReal(sqlite3_stmt* statement, int column, ColumnKind kind);
@@ -39,6 +43,8 @@ public:
     std::size_t size() const noexcept { return index_.size(); }
     /// Appends the value text of entry `i` of the current row.
     void appendText(std::string& out, sqlite3_stmt* statement, std::size_t i) const;
+    /// Appends its exact text (appendExactText).
+    void appendExactText(std::string& out, sqlite3_stmt* statement, std::size_t i) const;
     /// The value text of entry `i` of the current row: the engine's own
     /// bytes for text, else written into `scratch`. Valid until the next step.
     std::string_view text(sqlite3_stmt* statement, std::size_t i, std::string& scratch) const;

@@ -191,6 +191,17 @@ void appendReal(std::string& out, double value)
     out.append(exponentText.data(), static_cast<std::size_t>(exponentEnd - exponentText.data()));
 }
 
+void appendShortestReal(std::string& out, double value)
+{
+    if (std::isnan(value) || std::isinf(value)) {
+        appendReal(out, value);
+        return;
+    }
+    std::array<char, 32> buffer{};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
 std::string formatReal(double value)
 {
     std::string text;
@@ -210,6 +221,52 @@ double realFromCell(std::string_view text)
 {
     const auto parsed = parse(text);
     return parsed ? roundTo15(parsed->value) : 0.0;
+}
+
+namespace {
+
+std::optional<ParsedNumber> parseChecked(std::string_view text, ExactNumber& outcome)
+{
+    try {
+        auto parsed = parse(text);
+        outcome = parsed ? ExactNumber::Valid : ExactNumber::NotNumber;
+        return parsed;
+    } catch (const StoreError&) {
+        outcome = ExactNumber::OutOfRange;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ExactNumber exactReal(std::string_view text, double& value)
+{
+    ExactNumber outcome = ExactNumber::NotNumber;
+    if (const auto parsed = parseChecked(text, outcome))
+        value = parsed->value;
+    return outcome;
+}
+
+ExactNumber exactInteger(std::string_view text, std::int64_t& value)
+{
+    ExactNumber outcome = ExactNumber::NotNumber;
+    const auto parsed = parseChecked(text, outcome);
+    if (!parsed)
+        return outcome;
+    if (parsed->whole) {
+        std::string_view digits = parsed->digits;
+        if (!digits.empty() && digits.front() == '+')
+            digits.remove_prefix(1);
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return result.ec == std::errc() ? ExactNumber::Valid : ExactNumber::OutOfRange;
+    }
+    if (std::trunc(parsed->value) != parsed->value)
+        return ExactNumber::NotWhole;
+    constexpr double limit = 9223372036854775808.0;
+    if (parsed->value >= limit || parsed->value < -limit)
+        return ExactNumber::OutOfRange;
+    value = static_cast<std::int64_t>(parsed->value);
+    return ExactNumber::Valid;
 }
 
 std::int64_t integerFromCell(std::string_view text)

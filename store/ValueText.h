@@ -26,6 +26,10 @@ double roundTo15(double value);
 std::string formatReal(double value);
 void appendReal(std::string& out, double value);
 
+/// The shortest text that reads back to exactly this double ("0.1",
+/// "0.30000000000000004", "1e+308", "-0"); "Inf" and "-Inf" as shown.
+void appendShortestReal(std::string& out, double value);
+
 /// The number rule for cell texts: optional blanks and tabs, an optional
 /// sign, digits with an optional fraction, an optional exponent, nothing
 /// after. Returns nothing for a text that breaks the rule; throws
@@ -40,5 +44,16 @@ double realFromCell(std::string_view text);
 /// cut toward zero, 0 for a text that is not a number. Throws StoreError
 /// (IntegerOverflow) beyond the 64-bit range.
 std::int64_t integerFromCell(std::string_view text);
+
+/// How a cell text reads as an exact value for a number field, with no
+/// guess: what the number rule and the field's range make of it.
+enum class ExactNumber { Valid, NotNumber, NotWhole, OutOfRange };
+
+/// A REAL cell read exactly, every digit kept (no rounding to 15).
+ExactNumber exactReal(std::string_view text, double& value);
+
+/// An INTEGER cell read exactly: a whole number (a fraction or exponent is
+/// fine when the value is whole) within the 64-bit range.
+ExactNumber exactInteger(std::string_view text, std::int64_t& value);
 
 } // namespace orvane

@@ -256,6 +256,10 @@
         <source>Data export cancelled. Cards written: %1 of %2.</source>
         <translation>Der Datenexport wurde abgebrochen. Geschriebene Karten: %1 von %2.</translation>
     </message>
+    <message>
+        <source>Comma-separated (*.csv)</source>
+        <translation>Kommagetrennt (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>
@@ -327,6 +331,38 @@
         <source>The field list names the column %1, which the data table lacks, so the card file cannot be opened.</source>
         <translation>Die Feldliste nennt die Spalte „%1“, die der Datentabelle fehlt, daher kann die Kartei nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Unable to read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Line %1 is not UTF-8 text.</source>
+        <translation>Zeile %1 ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quoted cell is not closed before the end of the file.</source>
+        <translation>Zeile %1: Eine Zelle in Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each quote inside it must be doubled.</source>
+        <translation>Zeile %1: In einer Zelle steht ein Anführungszeichen; eine Zelle mit Anführungszeichen muss mit einem beginnen und enden, und jedes Anführungszeichen darin muss verdoppelt sein.</translation>
+    </message>
+    <message>
+        <source>Line %1 has more cells than the card file has fields.</source>
+        <translation>Zeile %1 hat mehr Zellen, als die Kartei Felder hat.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is not a whole number.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ ist keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is out of range.</source>
+        <translation>Zeile %1, Feld „%2“: „%3“ liegt außerhalb des Wertebereichs.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>
@@ -334,6 +370,29 @@
         <source>help.html</source>
         <extracomment>The help page in this language, installed beside help.html, such as help.de.html; help.html is opened where it is missing.</extracomment>
         <translation>help.de.html</translation>
+    </message>
+</context>
+<context>
+    <name>ImportCommand</name>
+    <message>
+        <source>Import Cards From...</source>
+        <translation>Karten importieren aus …</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)</source>
+        <translation>Textdateien (*.txt *.tab *.tsv);;Kommagetrennt (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Data Import</source>
+        <translation>Datenimport</translation>
+    </message>
+    <message>
+        <source>Data import cancelled.</source>
+        <translation>Datenimport abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cards imported: %1</source>
+        <translation>Importierte Karten: %1</translation>
     </message>
 </context>
 <context>
@@ -597,6 +656,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Find ...</source>
         <translation>Suchen …</translation>
     </message>
+    <message>
+        <source>Import ...</source>
+        <translation>Importieren …</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -674,6 +737,45 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TImportCards</name>
+    <message>
+        <source>Import Cards</source>
+        <translation>Karten importieren</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Trennzeichen</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <source>First line holds field names</source>
+        <translation>Erste Zeile enthält Feldnamen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

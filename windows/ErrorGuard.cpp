@@ -9,6 +9,18 @@
 namespace orvane {
 namespace {
 
+// A cell from a file, cut so that the message stays readable; "..." tells
+// that there was more.
+QString cellText(const StoreError& e)
+{
+    const QString cell = QString::fromUtf8(e.cell());
+    const auto shown = static_cast<qsizetype>(StoreError::kCellShown);
+    const QList<uint> characters = cell.toUcs4();
+    if (characters.size() <= shown)
+        return cell;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), shown) + QChar(0x2026);
+}
+
 class Failure {
     Q_DECLARE_TR_FUNCTIONS(Failure)
 
@@ -64,6 +76,25 @@ public:
         case ExportWrite:
             return tr("Unable to write %1: %2")
                 .arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
+        case ImportRead:
+            return tr("Unable to read %1: %2")
+                .arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
+        case ImportNotUtf8:
+            return tr("Line %1 is not UTF-8 text.").arg(e.line());
+        case ImportUnclosedQuote:
+            return tr("Line %1: a quoted cell is not closed before the end of the file.").arg(e.line());
+        case ImportStrayQuote:
+            return tr("Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end "
+                      "with one, and each quote inside it must be doubled.")
+                .arg(e.line());
+        case ImportTooManyCells:
+            return tr("Line %1 has more cells than the card file has fields.").arg(e.line());
+        case ImportNotNumber:
+            return tr("Line %1, field \"%2\": \"%3\" is not a number.").arg(e.line()).arg(name, cellText(e));
+        case ImportNotWholeNumber:
+            return tr("Line %1, field \"%2\": \"%3\" is not a whole number.").arg(e.line()).arg(name, cellText(e));
+        case ImportOutOfRange:
+            return tr("Line %1, field \"%2\": \"%3\" is out of range.").arg(e.line()).arg(name, cellText(e));
         }
         // A value outside the enumeration: the developers' words beat none.
         return QString::fromUtf8(e.what());

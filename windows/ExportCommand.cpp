@@ -23,7 +23,10 @@ bool ExportCommand::ask(const CardFileSession& session)
     }
     FileDialogRequest request;
     request.title = tr("Export Database To...");
-    request.filter = tr("Text file (*.txt);;Tab file (*.tab);;Any file (*)");
+    const QString csv = tr("Comma-separated (*.csv)");
+    request.filter = tr("Text file (*.txt);;Tab file (*.tab);;Any file (*)") + QStringLiteral(";;") + csv;
+    QString chosenFilter;
+    request.chosenFilter = &chosenFilter;
     request.initialPath = target_;
     request.confirmOverwrite = false;
     const QString target = prompts_.saveFile(&window_, request);
@@ -32,6 +35,9 @@ bool ExportCommand::ask(const CardFileSession& session)
         return false;
     }
     target_ = target;
+    // The CSV filter, or a name that asks for it, whichever filter is chosen.
+    format_ = chosenFilter == csv || namesCsv(QFile::encodeName(target).toStdString()) ? ExportFormat::Csv
+                                                                                      : ExportFormat::Tabs;
     return true;
 }
 
@@ -39,7 +45,7 @@ void ExportCommand::run(const CardFileSession& session)
 {
     result_ = ExportResult{};
     ProgressDialog progress(&window_, tr("Data Export"), ProgressDialog::Count::Written, session.state().CardCount);
-    result_ = session.ExportCards(QFile::encodeName(target_).toStdString(), progress.listener());
+    result_ = session.ExportCards(QFile::encodeName(target_).toStdString(), progress.listener(), format_);
 }
 
 void ExportCommand::report()

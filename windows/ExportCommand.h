@@ -36,6 +36,7 @@ private:
     QWidget& window_;
     Prompts& prompts_;
     QString target_;
+    ExportFormat format_ = ExportFormat::Tabs;
     ExportResult result_;
 };
 

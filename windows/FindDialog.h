@@ -51,9 +51,11 @@ protected:
 
 private:
     void updateButtons();
+    void placeBeside(const QWidget& editor);
 
     std::unique_ptr<Ui::TFindDialog> ui;
     Announcer* announcer_;
+    bool placed_ = false;
 };
 
 } // namespace orvane

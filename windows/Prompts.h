@@ -17,6 +17,7 @@ struct FileDialogRequest {
     bool confirmOverwrite = true; ///< save dialogs: ask before replacing a file
     bool folderMustExist = false; ///< save dialogs: refuse a name in a folder that does not exist
     bool fileMustBeWritable = false; ///< open dialogs: refuse a file that could not be changed in place
+    QString* chosenFilter = nullptr; ///< when set, receives the filter selected as the dialog closed
 };
 
 /// Every question the windows put to the user goes through this seam, so that

@@ -11,6 +11,7 @@
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
 #include "windows/FindDialog.h"
+#include "windows/ImportCommand.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
 #include "windows/ProgressDialog.h"
@@ -46,7 +47,8 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
       prompts_(prompts),
       session_(QFile::encodeName(path).toStdString()),
       model_(new CardGridModel(session_, tr("Name"), tr("Value"), this)),
-      export_(std::make_unique<ExportCommand>(*this, prompts))
+      export_(std::make_unique<ExportCommand>(*this, prompts)),
+      import_(std::make_unique<ImportCommand>(*this, prompts))
 {
     presentEditorAsWindow();
     ui->setupUi(this);
@@ -78,6 +80,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuCardDelete, &QAction::triggered, this, [this] { DataCardDelete(); });
     connect(ui->MenuCardCopy, &QAction::triggered, this, [this] { DataCardCopy(); });
     connect(ui->MenuDataExport, &QAction::triggered, this, [this] { MenuDataExportFn(); });
+    connect(ui->MenuDataImport, &QAction::triggered, this, [this] { MenuDataImportFn(); });
     connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
@@ -274,6 +277,12 @@ void TDBeditor::MenuDataExportFn()
             [this] { export_->report(); });
 }
 
+void TDBeditor::MenuDataImportFn()
+{
+    perform([this] { return import_->ask(session_); }, [this] { import_->run(session_); },
+            [this] { import_->report(); });
+}
+
 void TDBeditor::MenuDataSortFn()
 {
     std::vector<SortCriterion> criteria;
@@ -345,7 +354,8 @@ void TDBeditor::FindCardClick(FindDirection direction)
     const auto search = [&] {
         // A long search shows its progress after half a second, with Cancel;
         // a cancelled one leaves the card shown as it was.
-        ProgressDialog progress(this, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
+        // Over the Find Card dialog, so that the keyboard goes back there.
+        ProgressDialog progress(find_, tr("Find Card"), ProgressDialog::Count::Searched, session_.state().CardCount);
         result = session_.FindCard(find_->text(), find_->field(), direction, progress.listener());
     };
     if (perform({}, search, showMatch))

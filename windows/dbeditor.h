@@ -18,6 +18,7 @@ class Announcer;
 class CardGridModel;
 class ExportCommand;
 class TFindDialog;
+class ImportCommand;
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
 /// forwards and shows; every rule lives in the session it holds.
@@ -48,6 +49,7 @@ public:
     void DataCardDelete();
     void DataCardCopy();
     void MenuDataExportFn();
+    void MenuDataImportFn();
     void MenuDataSortFn();
     void MenuDataUnsortFn();
     void MenuDataViewSortFn();
@@ -86,6 +88,7 @@ private:
     Announcer* announcer_ = nullptr;
     std::unique_ptr<ExportCommand> export_;
     TFindDialog* find_ = nullptr; ///< made on first use, kept with its text while the editor lives
+    std::unique_ptr<ImportCommand> import_;
     bool quitOnClose_ = false;
     bool placed_ = false;
 };

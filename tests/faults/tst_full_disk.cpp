@@ -126,6 +126,41 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
     std::cout << "[ full     ] free-space levels tried: " << levels << "\n";
 }
 
+// An import that fills the disk halfway adds no card at all, and once there
+// is room the same file goes in whole.
+TEST(FullDisk, ImportThatFillsTheDiskAddsNothing)
+{
+    TmpfsMount mount("1m");
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.error();
+    TempDir dir;
+    const std::string source = dir.file("in.csv");
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "\"" + std::string(400, 'q') + "\"\"\"," + std::to_string(i) + "," + std::to_string(i) + ".5\r\n";
+    writeBytes(source, text);
+    const std::string path = makeCardFile(mount.file("cards.orvn"), 5);
+    const std::string before = readBytes(path);
+    CardFileSession editor(path);
+    editor.Load();
+    const orvane::ImportOptions options{orvane::Separator::Comma, false};
+    const std::string result = outcome([&] { editor.ImportCards(source, options); });
+    EXPECT_TRUE(diskFull(result)) << result;
+    EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
+    EXPECT_TRUE(readBytes(path) == before) << "the card file changed";
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+    EXPECT_EQ(editor.state().CardCount, 5);
+    EXPECT_EQ(editor.shown(), (orvane::ShownCard{1, 5}));
+
+    // Room enough once the card file is somewhere larger.
+    const std::string roomy = dir.file("roomy.orvn");
+    writeBytes(roomy, readBytes(path));
+    CardFileSession again(roomy);
+    again.Load();
+    ASSERT_EQ(outcome([&] { again.ImportCards(source, options); }), "ok");
+    EXPECT_EQ(again.state().CardCount, 3005);
+}
+
 std::string exportOutcome(const CardFileSession& editor, const std::string& target)
 {
     return outcome([&] {

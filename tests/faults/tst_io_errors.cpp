@@ -30,6 +30,18 @@ void editSecondCard(CardFileSession& editor)
     editor.setValues({"edited 'O\"Brien'; --", "77", "9.25"});
 }
 
+// A few cards to import, in a file that lives as long as the test program.
+void importCards(CardFileSession& editor)
+{
+    static const TempDir dir;
+    static const std::string source = [] {
+        const std::string file = dir.file("in.csv");
+        writeBytes(file, "\"one, \"\"1\"\"\",1,1.5\r\ntwo,2,2.5\r\n\"three\nlines\",3,3.5\r\n");
+        return file;
+    }();
+    editor.ImportCards(source, {orvane::Separator::Comma, false});
+}
+
 const EditorCase kEditorCases[] = {
     {"SaveCard", editSecondCard, [](CardFileSession& e) { e.SaveCard(); }, nullptr},
     {"SaveCardThroughNext", editSecondCard, [](CardFileSession& e) { e.NavNext(); }, nullptr},
@@ -41,6 +53,12 @@ const EditorCase kEditorCases[] = {
     {"Copy", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardCopy(); }, nullptr},
     // Copy first saves the pending edits of the source, then commits the new card.
     {"CopyWithPendingEdit", editSecondCard, [](CardFileSession& e) { e.DataCardCopy(); },
+     [](RawDb& db) {
+         db.exec("UPDATE data SET field0 = 'edited ''O\"Brien''; --', field1 = 77, field2 = 9.25 WHERE id = 2");
+     }},
+    {"Import", [](CardFileSession&) {}, importCards, nullptr},
+    // The pending edits are saved in a commit of their own before the cards go in.
+    {"ImportWithPendingEdit", editSecondCard, importCards,
      [](RawDb& db) {
          db.exec("UPDATE data SET field0 = 'edited ''O\"Brien''; --', field1 = 77, field2 = 9.25 WHERE id = 2");
      }},

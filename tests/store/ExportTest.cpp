@@ -286,5 +286,60 @@ TEST_F(AnnAndBob, TheTargetNeverMakesTheExportWait)
     EXPECT_EQ(RawDb(path).rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
 }
 
+TEST_F(AnnAndBob, WritesTheWorkedExampleAsCsv)
+{
+    CardFileSession editor = open();
+    const std::string target = dir.file("cards.csv");
+    ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Name,Age,City\r\nAnn,34,Oslo\r\nBob,27,\r\n");
+    editor.Sort({{"Age", SortDirection::Increasing}});
+    ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Name,Age,City\r\nBob,27,\r\nAnn,34,Oslo\r\n");
+}
+
+TEST_F(Export, CsvQuotesWhatMustBeQuotedAndKeepsEveryDigit)
+{
+    makeCardFile({{"Text, quoted", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real}});
+    exec("INSERT INTO data (field0, field1, field2) VALUES "
+         "('a,b', -9223372036854775808, 0.1 + 0.2), "
+         "('say \"hi\"', 9223372036854775807, 1e15), "
+         "('cr' || char(13) || 'lf' || char(10) || 'end', 0, -2.5e-7), "
+         "('tab' || char(9) || 'semi;colon  ', NULL, 4.9406564584124654e-324), "
+         "(NULL, 3, 1e308), "
+         "('Zoë \"', 3, 9e999), "
+         "('cr' || char(13), 1, 1)");
+    CardFileSession editor = open();
+    const std::string target = dir.file("values.csv");
+    ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "\"Text, quoted\",Whole,Real\r\n"
+                                 "\"a,b\",-9223372036854775808,0.30000000000000004\r\n"
+                                 "\"say \"\"hi\"\"\",9223372036854775807,1e+15\r\n"
+                                 "\"cr\rlf\nend\",0,-2.5e-07\r\n"
+                                 "tab\tsemi;colon  ,,5e-324\r\n"
+                                 ",3,1e+308\r\n"
+                                 "\"Zoë \"\"\",3,Inf\r\n"
+                                 "\"cr\r\",1,1\r\n");
+}
+
+TEST_F(Export, CsvOfOneFieldKeepsEmptyValuesAsCards)
+{
+    makeCardFile({{"Only", FieldType::Text}});
+    exec("INSERT INTO data (field0) VALUES ('a'), (''), ('')");
+    CardFileSession editor = open();
+    const std::string target = dir.file("one.csv");
+    ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Only\r\na\r\n\"\"\r\n\"\"\r\n");
+}
+
+TEST(ExportFormats, ACsvNameAsksForCsv)
+{
+    for (const auto& [name, csv] : std::vector<std::pair<std::string, bool>>{
+             {"a.csv", true}, {"/x/B.CSV", true}, {"a.Csv", true}, {".csv", true}, {"a.csv.txt", false},
+             {"acsv", false}, {"a.tsv", false}, {"csv", false}, {"", false}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(namesCsv(name), csv);
+    }
+}
+
 } // namespace
 } // namespace orvane::test

@@ -46,6 +46,18 @@ struct Command {
     bool saves; ///< fails on a gone card only by saving its edits first
 };
 
+// Two cards to import, in a file that lives as long as the test program.
+void importTwoCards(CardFileSession& editor)
+{
+    static const TempDir folder;
+    static const std::string source = [] {
+        const std::string file = folder.file("in.csv");
+        writeBytes(file, "zz,5,1\r\naa,60,2\r\n");
+        return file;
+    }();
+    editor.ImportCards(source, {Separator::Comma, false});
+}
+
 // Every command of the editor, as the window runs them (Close and Exit save).
 const Command kCommands[] = {
     {"First", [](CardFileSession& e) { e.NavFirst(); }, true},
@@ -64,6 +76,7 @@ const Command kCommands[] = {
     {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }, true},
     {"Show again", [](CardFileSession& e) { e.ShowCard(); }, true},
     {"Show position 1", [](CardFileSession& e) { e.ShowCardAt(0); }, true},
+    {"Import", importTwoCards, true},
 };
 
 /// Five cards, sorted by Age decreasing, the third of them shown (id 4),

@@ -22,6 +22,7 @@ public:
     std::deque<bool> confirmAnswers;  ///< next answers to confirm(); Yes when empty
     bool carryOnAfterFailure = true;
     std::deque<QString> fileAnswers;  ///< next file names; empty means cancelled
+    std::deque<QString> filterAnswers; ///< the filters chosen with them; the first one when none is left
     QList<FileDialogRequest> fileRequests;
 
     void inform(QWidget*, const QString& caption, const QString& text) override
@@ -66,6 +67,13 @@ private:
     {
         fileRequests.append(request);
         shown.append({kind, request.title, request.filter});
+        if (request.chosenFilter) {
+            *request.chosenFilter = request.filter.section(QStringLiteral(";;"), 0, 0);
+            if (!filterAnswers.empty()) {
+                *request.chosenFilter = filterAnswers.front();
+                filterAnswers.pop_front();
+            }
+        }
         if (fileAnswers.empty())
             return {};
         QString answer = fileAnswers.front();

@@ -12,11 +12,13 @@
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbsort.h"
+#include "windows/importcards.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QSignalSpy>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -38,6 +40,7 @@ using orvane::TCardPicker;
 using orvane::TDBeditor;
 using orvane::SortDirection;
 using orvane::TDBSort;
+using orvane::TImportCards;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::WhenModal;
@@ -187,6 +190,10 @@ private slots:
     void sortRefusals_data();
     void sortRefusals();
     void exportMessages();
+    void exportAsCsvByFilterOrName();
+    void importThroughTheDialog();
+    void importRefusedAddsNothing();
+    void importCancelledAddsNothing();
     void exportOfASingleCard();
     void exportWritesTheCardsInOrder();
     void failureIsReportedAndEditsKept();
@@ -877,7 +884,8 @@ void TestEditor::exportMessages()
     QCOMPARE(prompts_->fileRequests.size(), 3);
     const orvane::FileDialogRequest& request = prompts_->fileRequests.first();
     QCOMPARE(request.title, QStringLiteral("Export Database To..."));
-    QCOMPARE(request.filter, QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*)"));
+    QCOMPARE(request.filter,
+             QStringLiteral("Text file (*.txt);;Tab file (*.tab);;Any file (*);;Comma-separated (*.csv)"));
     QVERIFY(!request.confirmOverwrite);
     // The dialog starts from the name chosen last; a cancelled one leaves none.
     QCOMPARE(prompts_->fileRequests.at(1).initialPath, QString());
@@ -1564,6 +1572,133 @@ void TestEditor::gridDescribesItsCurrentRow()
     QAccessible::setActive(true);
     QCOMPARE(QAccessible::queryAccessibleInterface(editor.get())->role(), QAccessible::Window);
     QAccessible::setActive(false);
+}
+
+// The fourth filter writes CSV, as does a name ending in .csv under any filter;
+// the other filters write the tab-separated lines, byte for byte as before.
+void TestEditor::exportAsCsvByFilterOrName()
+{
+    auto editor = open(people(2));
+    const struct {
+        const char* name;
+        const char* filter;
+        const char* bytes;
+    } cases[] = {
+        {"cards.txt", "Comma-separated (*.csv)", "Name,Age,City\r\nAnn,34,Oslo\r\nBob,27,\r\n"},
+        {"cards.CSV", "Text file (*.txt)", "Name,Age,City\r\nAnn,34,Oslo\r\nBob,27,\r\n"},
+        {"cards.tab", "Tab file (*.tab)", "Ann\t34\tOslo\nBob\t27\t\n"},
+        {"cards", "Any file (*)", "Ann\t34\tOslo\nBob\t27\t\n"},
+    };
+    for (const auto& c : cases) {
+        const QString target = dir_->filePath(QString::fromLatin1(c.name));
+        prompts_->fileAnswers.push_back(target);
+        prompts_->filterAnswers.push_back(QString::fromLatin1(c.filter));
+        QVERIFY(trigger(*editor, "MenuDataExport"));
+        QCOMPARE(QByteArray::fromStdString(readBytes(target.toStdString())), QByteArray(c.bytes));
+    }
+    QVERIFY(prompts_->failures().isEmpty());
+}
+
+void TestEditor::importThroughTheDialog()
+{
+    const QString path = people(2);
+    auto editor = open(path);
+    QVERIFY(sortBy(*editor, {{0, SortDirection::Increasing}}));
+    const QString source = dir_->filePath(QStringLiteral("from calc.csv"));
+    orvane::test::writeBytes(source.toStdString(), "NAME,age,City\r\nZed,5,\"Rome, IT\"\r\nAmy,7,\"two\nlines\"\r\n");
+    prompts_->fileAnswers.push_back(source);
+
+    bool looked = false;
+    WhenModal<TImportCards> user([&](TImportCards* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Import Cards"));
+        auto* separator = child<QComboBox>(*dialog, "ImportSeparator");
+        auto* header = child<QCheckBox>(*dialog, "ImportFirstLineNames");
+        auto* preview = child<QTableWidget>(*dialog, "ImportPreview");
+        QCOMPARE(separator->currentText(), QStringLiteral("Comma"));
+        QVERIFY(header->isChecked());
+        QCOMPARE(preview->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+        QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("City"));
+        QCOMPARE(preview->rowCount(), 2);
+        QCOMPARE(preview->item(0, 2)->text(), QStringLiteral("Rome, IT"));
+        // Another separator: the preview and the guess follow.
+        separator->setCurrentIndex(0);
+        QCOMPARE(separator->currentText(), QStringLiteral("Tab"));
+        QVERIFY(!header->isChecked());
+        QCOMPARE(preview->rowCount(), 4);
+        QCOMPARE(preview->item(1, 0)->text(), QStringLiteral("Zed,5,\"Rome, IT\""));
+        separator->setCurrentIndex(1);
+        QVERIFY(header->isChecked());
+        QCOMPARE(preview->rowCount(), 2);
+        // Unticked, the first line is a card too.
+        QTest::mouseClick(header, Qt::LeftButton);
+        QCOMPARE(preview->rowCount(), 3);
+        QTest::mouseClick(header, Qt::LeftButton);
+        QCOMPARE(preview->rowCount(), 2);
+        // Return presses Import, the default and focused button.
+        auto* import = child<QPushButton>(*dialog, "ImportBtnImport");
+        QVERIFY(import->isDefault());
+        import->setFocus();
+        looked = true;
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    auto* action = editor->findChild<QAction*>(QStringLiteral("MenuDataImport"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Import ..."));
+    QVERIFY(action->shortcut().isEmpty());
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
+    QVERIFY(looked);
+
+    const orvane::FileDialogRequest& request = prompts_->fileRequests.first();
+    QCOMPARE(request.title, QStringLiteral("Import Cards From..."));
+    QCOMPARE(request.filter, QStringLiteral("Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)"));
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Import | Cards imported: 2"});
+    QVERIFY(prompts_->failures().isEmpty());
+    QCOMPARE(cardsIn(path), 4);
+    QCOMPARE(stored(path, "SELECT field2 FROM data WHERE field0 = 'Amy'"), std::string("two\nlines"));
+    // By name: Amy, Ann, Bob, Zed. Amy is the first card imported in that order.
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 4"));
+    QCOMPARE(column(*editor, 1).first(), QStringLiteral("Amy"));
+}
+
+void TestEditor::importRefusedAddsNothing()
+{
+    const QString path = people(2);
+    auto editor = open(path);
+    const std::string before = readBytes(path.toStdString());
+    const QString source = dir_->filePath(QStringLiteral("bad.txt"));
+    orvane::test::writeBytes(source.toStdString(), "Cid\t51\tRome\nDee\t19\tBonn\nEve\tabc\tKiel\n");
+    prompts_->fileAnswers.push_back(source);
+    WhenModal<TImportCards> user([](TImportCards* dialog) {
+        QCOMPARE(child<QComboBox>(*dialog, "ImportSeparator")->currentText(), QStringLiteral("Tab"));
+        QVERIFY(!child<QCheckBox>(*dialog, "ImportFirstLineNames")->isChecked());
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
+             QStringList{"Data Import | Line 3, field \"Age\": \"abc\" is not a whole number."});
+    QVERIFY(prompts_->failures().isEmpty());
+    QVERIFY(readBytes(path.toStdString()) == before);
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+void TestEditor::importCancelledAddsNothing()
+{
+    const QString path = people(2);
+    auto editor = open(path);
+    const std::string before = readBytes(path.toStdString());
+    const QString source = dir_->filePath(QStringLiteral("good.tsv"));
+    orvane::test::writeBytes(source.toStdString(), "Cid\t51\tRome\n");
+    // The file dialog cancelled, then the import dialog by Escape.
+    prompts_->fileAnswers = {QString(), source};
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    WhenModal<TImportCards> user([](TImportCards* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
+    QVERIFY(prompts_->shown.size() == 2);
+    QVERIFY(shownTexts(*prompts_, QStringLiteral("inform")).isEmpty());
+    QVERIFY(readBytes(path.toStdString()) == before);
 }
 
 QTEST_MAIN(TestEditor)

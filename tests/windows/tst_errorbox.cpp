@@ -102,6 +102,23 @@ void TestErrorBox::wordsEachStoreError_data()
     row(StoreError(NewCardNotShown, 5), "The new card with id 5 could not be shown.");
     row(StoreError(ExportWrite, std::string("/tmp/Karten ä/out.txt"), std::error_code(ENOSPC, std::generic_category())),
         "Unable to write /tmp/Karten ä/out.txt: No space left on device");
+    row(StoreError(ImportRead, std::string("/tmp/Karten ä/in.csv"), std::error_code(EACCES, std::generic_category())),
+        "Unable to read /tmp/Karten ä/in.csv: Permission denied");
+    row(StoreError(ImportNotUtf8, 4, {}, {}), "Line 4 is not UTF-8 text.");
+    row(StoreError(ImportUnclosedQuote, 12, {}, {}),
+        "Line 12: a quoted cell is not closed before the end of the file.");
+    row(StoreError(ImportStrayQuote, 2, {}, {}),
+        "Line 2: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each "
+        "quote inside it must be doubled.");
+    row(StoreError(ImportTooManyCells, 1000000, {}, {}), "Line 1000000 has more cells than the card file has fields.");
+    row(StoreError(ImportNotWholeNumber, 3, "Age", "abc"), "Line 3, field \"Age\": \"abc\" is not a whole number.");
+    row(StoreError(ImportNotNumber, 3, "Preis €", "12 €"), "Line 3, field \"Preis €\": \"12 €\" is not a number.");
+    // The cell cut to 50 characters, a character beyond the BMP counting as one.
+    row(StoreError(ImportOutOfRange, 7, "Age", "𝄞" + std::string(60, '9')),
+        ("Line 7, field \"Age\": \"𝄞" + std::string(49, '9') + "…\" is out of range.").c_str());
+    QTest::newRow("ImportOutOfRange, 50 characters")
+        << StoreError(ImportOutOfRange, 7, "Age", std::string(50, '9'))
+        << QString::fromStdString("Line 7, field \"Age\": \"" + std::string(50, '9') + "\" is out of range.");
 }
 
 // Each of the store's failures reaches the user in words of its own, with

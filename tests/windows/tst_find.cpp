@@ -208,9 +208,12 @@ void TestFind::enterFindsNextAndTheCellIsCurrent()
     QCOMPARE(current.column(), 1);
     QCOMPARE(current.data().toString(), QStringLiteral("Bonn"));
     QCOMPARE(note(*dialog), QString());
-    // The dialog stays, with the focus, for the next search.
+    // The dialog stays, with the focus, for the next search; Enter goes on
+    // forwards (backwards, Rome would come first).
     QVERIFY(dialog->isVisible());
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*dialog, "FindWhat"));
+    find(*dialog, QStringLiteral("e"));
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
 }
 
 void TestFind::messages_data()
@@ -374,14 +377,14 @@ void TestFind::theOutcomeIsSpoken()
     auto* announcer = dialog->findChild<orvane::Announcer*>();
     QVERIFY(announcer);
     QSignalSpy heard(announcer, &orvane::Announcer::notified);
-    find(*dialog, QStringLiteral("dee"));
-    find(*dialog, QStringLiteral("dee"));
-    find(*dialog, QStringLiteral("nobody"));
+    for (const char* text : {"dee", "dee", "dee", "nobody", "nobody"})
+        find(*dialog, QString::fromLatin1(text));
     QStringList texts;
     for (const QList<QVariant>& signal : heard)
         texts << signal.value(0).toString();
-    QCOMPARE(texts, (QStringList{"Card 4 of 5", "Card 4 of 5. Continued from the first card.",
-                                 "No card holds \"nobody\"."}));
+    const QString round = QStringLiteral("Card 4 of 5. Continued from the first card.");
+    const QString nowhere = QStringLiteral("No card holds \"nobody\".");
+    QCOMPARE(texts, (QStringList{"Card 4 of 5", round, round, nowhere, nowhere}));
 }
 
 QTEST_MAIN(TestFind)

@@ -291,6 +291,14 @@ Texts failures(const QString& folder)
         // What the export throws for a failed write: the errno as a portable condition.
         [] { throw StoreError(ExportWrite, "/media/pipe", std::error_code(EPIPE, std::generic_category())); },
         [] { throw StoreError(ExportWrite, "/media/small", std::error_code(EDQUOT, std::generic_category())); },
+        [] { throw StoreError(ImportRead, "/media/in.csv", std::error_code(EACCES, std::system_category())); },
+        [] { throw StoreError(ImportNotUtf8, 3, {}, {}); },
+        [] { throw StoreError(ImportUnclosedQuote, 3, {}, {}); },
+        [] { throw StoreError(ImportStrayQuote, 3, {}, {}); },
+        [] { throw StoreError(ImportTooManyCells, 3, {}, {}); },
+        [] { throw StoreError(ImportNotNumber, 3, "Preis", "abc"); },
+        [] { throw StoreError(ImportNotWholeNumber, 3, "Alter", "abc"); },
+        [] { throw StoreError(ImportOutOfRange, 3, "Alter", "1e999"); },
         [] { throw std::bad_alloc(); },
         [] { throw std::runtime_error("a text nobody translated"); },
     };

@@ -1,0 +1,238 @@
+// Cards in and out of a large card file: importing a million lines of
+// tab-separated text and of CSV, each next to a bare C++ loop that reads the
+// same file and inserts with one prepared statement in one transaction; each
+// side a process of its own, so its peak memory is its own.
+//
+// usage: orvane_transfer [--quick] [--work DIR] LABEL=FILE
+// The card file is only read; its cards are written to text files in DIR
+// and imported into fresh card files with the same fields there.
+
+#include "bench/BareStatements.h"
+#include "bench/Processes.h"
+#include "bench/Table.h"
+#include "bench/Timing.h"
+#include "store/Allocator.h"
+#include "store/CardFile.h"
+#include "store/CardFileSession.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace {
+
+Table g_table;
+
+orvane::Separator separatorNamed(const std::string& name)
+{
+    return name == "csv" ? orvane::Separator::Comma : orvane::Separator::Tab;
+}
+
+std::vector<orvane::FieldDef> fieldsOf(const orvane::CardFileSession& e)
+{
+    std::vector<orvane::FieldDef> fields;
+    for (std::size_t i = 0; i < e.state().FieldNames.size(); ++i)
+        fields.push_back({e.state().FieldNames[i], e.state().ColumnTypes[i]});
+    return fields;
+}
+
+// The plainest import: stdio blocks, cells split at the separator (with
+// quotes, for CSV), numbers through strtoll and strtod, one prepared insert
+// in one transaction on a connection with SQLite's defaults. It checks
+// nothing: no UTF-8, no number rule, no line numbers.
+void bareImport(const std::string& format, const std::string& source, const std::string& target)
+{
+    const bool csv = format == "csv";
+    const char separator = csv ? ',' : '\t';
+    BareDb db(target);
+    std::vector<std::string> columns;
+    std::vector<orvane::FieldType> types;
+    {
+        BareStatement fields(db, orvane::kSelectFields);
+        while (fields.step()) {
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 1)));
+            types.push_back(orvane::fieldTypeFromText(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 3))));
+        }
+    }
+    sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);
+    {
+        BareStatement insert(db, orvane::insertCardStatement(columns));
+        std::FILE* in = std::fopen(source.c_str(), "rb");
+        if (!in)
+            throw std::runtime_error("cannot read " + source);
+        std::vector<std::string> cells(columns.size() + 1);
+        std::size_t cell = 0;
+        bool quoted = false, afterQuote = false;
+        const auto endRecord = [&] {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const std::string& text = cells[i];
+                const int position = static_cast<int>(i + 1);
+                if (types[i] == orvane::FieldType::Integer)
+                    sqlite3_bind_int64(insert.get(), position, std::strtoll(text.c_str(), nullptr, 10));
+                else if (types[i] == orvane::FieldType::Real)
+                    sqlite3_bind_double(insert.get(), position, std::strtod(text.c_str(), nullptr));
+                else
+                    sqlite3_bind_text(insert.get(), position, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_TRANSIENT);
+            }
+            while (insert.step()) {
+            }
+            for (std::string& c : cells)
+                c.clear();
+            cell = 0;
+        };
+        std::vector<char> block(256 * 1024);
+        std::size_t got = 0;
+        while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+            for (std::size_t i = 0; i < got; ++i) {
+                const char c = block[i];
+                if (quoted) {
+                    if (c == '"') {
+                        quoted = false;
+                        afterQuote = true;
+                    } else {
+                        cells[cell].push_back(c);
+                    }
+                } else if (c == separator) {
+                    cell = std::min(cell + 1, columns.size());
+                    afterQuote = false;
+                } else if (c == '\n') {
+                    endRecord();
+                    afterQuote = false;
+                } else if (c == '\r') {
+                } else if (csv && c == '"') {
+                    if (afterQuote)
+                        cells[cell].push_back('"');
+                    quoted = true;
+                } else {
+                    cells[cell].push_back(c);
+                }
+            }
+        }
+        std::fclose(in);
+    }
+    sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+int importChild(int argc, char* argv[], bool bare)
+{
+    if (argc != 5)
+        return 2;
+    try {
+        if (bare) {
+            bareImport(argv[2], argv[3], argv[4]);
+        } else {
+            orvane::tuneAllocator(); // as the program does at start
+            orvane::CardFileSession e(argv[4]);
+            e.Load();
+            e.ImportCards(argv[3], {separatorNamed(argv[2]), false});
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+std::int64_t cardsIn(const std::string& path)
+{
+    orvane::CardFileSession e(path);
+    e.Load();
+    return e.state().CardCount;
+}
+
+void benchImport(const std::string& label, const std::string& format, const std::string& text,
+                 const orvane::CardFileSession& source, const fs::path& work, int rounds)
+{
+    const std::string self = selfPath();
+    const std::string target = (work / ("import-" + label + ".orvn")).string();
+    const auto fresh = [&] {
+        fs::remove(target);
+        orvane::createCardFile(target, fieldsOf(source));
+    };
+    Samples store, bare;
+    double storePeak = 0, barePeak = 0;
+    for (int i = 0; i < rounds; ++i) {
+        fresh();
+        const ChildRun s = runChild({self, "--import-child", format, text, target}, "/dev/null");
+        if (cardsIn(target) != source.state().CardCount)
+            throw std::runtime_error("the import did not add every card");
+        fresh();
+        const ChildRun b = runChild({self, "--bare-import-child", format, text, target}, "/dev/null");
+        if (cardsIn(target) != source.state().CardCount)
+            throw std::runtime_error("the bare import did not add every card");
+        store.add(s.time);
+        bare.add(b.time);
+        storePeak = std::max(storePeak, s.peakMegabytes);
+        barePeak = std::max(barePeak, b.peakMegabytes);
+    }
+    fs::remove(target);
+    const std::string command = "Import " + format + ", own process";
+    g_table.addTimes(label, command, store, "C++ loop", bare, 1.3);
+    Row memory;
+    memory.file = label;
+    memory.command = "Import " + format + ", peak RSS";
+    memory.unit = "MB";
+    memory.store = storePeak;
+    memory.against = "C++ loop";
+    memory.other = barePeak;
+    memory.note = storePeak < 100.0 ? "met (store < 100 MB)" : "MISSED (store < 100 MB)";
+    g_table.add(std::move(memory));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "--spawn") == 0)
+        return spawnMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--import-child") == 0)
+        return importChild(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-import-child") == 0)
+        return importChild(argc, argv, true);
+
+    bool quick = false;
+    fs::path work = fs::temp_directory_path() / "orvane-bench";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--quick")
+            quick = true;
+        else if (argument == "--work" && i + 1 < argc)
+            work = argv[++i];
+        else if (const auto eq = argument.find('='); eq != std::string::npos)
+            files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: orvane_transfer [--quick] [--work DIR] LABEL=FILE...\n");
+        return 2;
+    }
+    orvane::tuneAllocator();
+    const int rounds = quick ? 1 : 5;
+    try {
+        fs::create_directories(work);
+        for (const auto& [label, path] : files) {
+            std::fprintf(stderr, "%s (%s)\n", label.c_str(), path.c_str());
+            orvane::CardFileSession e(path);
+            e.Load();
+            const std::string tsv = (work / ("cards-" + label + ".tsv")).string();
+            e.ExportCards(tsv);
+            benchImport(label, "tsv", tsv, e, work, rounds);
+            fs::remove(tsv);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orvane_transfer: %s\n", error.what());
+        g_table.print();
+        return 1;
+    }
+    g_table.print();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "store/CardFile.h"
+#include "store/Progress.h"
+#include "store/TextRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+/// How the file to import is read.
+struct ImportOptions {
+    Separator separator = Separator::Tab;
+    /// The first record names the fields and gives no card.
+    bool firstLineNames = false;
+};
+
+/// The fields cards are imported into, parallel lists in field order.
+struct ImportFields {
+    std::vector<std::string> columns;
+    std::vector<FieldType> types;
+    std::vector<std::string> names;
+};
+
+struct ImportResult {
+    bool cancelled = false;   ///< stopped on request; nothing was added
+    std::int64_t added = 0;   ///< cards added
+    std::int64_t firstId = 0; ///< the id of the first card added, when any
+};
+
+/// Hears how an import goes: `done` cards have been read so far, of a total
+/// not known ahead (0). A cancel or what it throws ends the import, adding
+/// nothing.
+using ImportProgress = ProgressListener;
+
+/// Whether the cells name the fields, one by one, letter case ignored.
+bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names);
+
+/// Adds a card for every record of `source` to the card file at `database`,
+/// all in one transaction: either every card is added or none.
+///
+/// Cell i goes to field i: a TEXT cell as it stands, an INTEGER cell when it
+/// is a whole number in the 64-bit range, a REAL cell when it is a number by
+/// the cell rule, every digit kept; an empty cell is the empty value a
+/// cleared cell saves (the empty text, 0, 0.0), as is a missing one.
+/// Throws StoreError for a record with more cells than there are fields
+/// (ImportTooManyCells), a number cell that breaks the rule (ImportNotNumber,
+/// ImportNotWholeNumber, ImportOutOfRange, with the line, the field's name
+/// and the cell), and the reader's failures (TextRecords.h); SQLite's
+/// failures as SQLite::Exception. The source is opened before the card
+/// file, so a file that cannot be read leaves the card file untouched.
+ImportResult importCards(const std::string& database, const ImportFields& fields, const std::string& source,
+                         const ImportOptions& options, const ImportProgress& progress = {});
+
+} // namespace orvane

@@ -1,0 +1,506 @@
+// Importing cards from tab- and comma-separated text.
+
+#include "CardFileFixture.h"
+#include "support/Thrown.h"
+
+#include "store/CardFileSession.h"
+#include "store/Importer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <clocale>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+using Code = StoreError::Code;
+using namespace std::string_literals;
+
+/// Name TEXT, Age INTEGER, Score REAL, and one card already there.
+class Import : public CardFileFixture {
+protected:
+    void SetUp() override
+    {
+        makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Score", FieldType::Real}});
+        exec("INSERT INTO data (field0, field1, field2) VALUES ('Old', 1, 1.5)");
+    }
+
+    ImportFields fields() const
+    {
+        return {{"field0", "field1", "field2"},
+                {FieldType::Text, FieldType::Integer, FieldType::Real},
+                {"Name", "Age", "Score"}};
+    }
+
+    ImportResult import(const std::string& text, Separator separator, bool header = false)
+    {
+        const std::string source = dir.file("in.txt");
+        writeBytes(source, text);
+        return importCards(path, fields(), source, {separator, header});
+    }
+
+    /// The cards after the first, each through quote().
+    std::vector<std::string> added()
+    {
+        return RawDb(path).rows("SELECT quote(field0), quote(field1), quote(field2) FROM data WHERE id > 1 ORDER BY id");
+    }
+
+    /// What SQLite makes of these value lists, each through quote().
+    std::vector<std::string> quoted(const std::vector<std::string>& values)
+    {
+        std::vector<std::string> rows;
+        RawDb db(":memory:");
+        for (const std::string& row : values) {
+            const auto r = db.rows("SELECT quote(a), quote(b), quote(c) FROM (SELECT " + row + ")");
+            rows.push_back(r.at(0));
+        }
+        return rows;
+    }
+};
+
+std::string withColumns(const std::string& values)
+{
+    // "x, y, z" as three named columns for quoted().
+    std::string out;
+    int column = 0;
+    std::size_t start = 0;
+    int depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+        const char c = i < values.size() ? values[i] : ',';
+        if (c == '\'')
+            inText = !inText;
+        if (!inText && c == '(')
+            ++depth;
+        if (!inText && c == ')')
+            --depth;
+        if (!inText && depth == 0 && c == ',') {
+            out += (column ? ", " : "") + values.substr(start, i - start) + " AS " + char('a' + column);
+            ++column;
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+TEST_F(Import, FileTextsGiveTheseCards)
+{
+    const struct {
+        const char* what;
+        Separator separator;
+        bool header;
+        std::string text;
+        std::vector<std::string> cards; // SQL values of Name, Age, Score
+    } cases[] = {
+        {"plain lines", Separator::Comma, false, "Ann,34,1.5\nBob,27,2\n", {"'Ann', 34, 1.5", "'Bob', 27, 2.0"}},
+        {"separator, doubled quotes and line breaks inside quotes", Separator::Comma, false,
+         "\"a,b\",1,2\n\"say \"\"hi\"\"\",2,3\n\"two\nlines\",3,4\n\"\",4,5\n",
+         {"'a,b', 1, 2.0", "'say \"hi\"', 2, 3.0", "'two' || char(10) || 'lines', 3, 4.0", "'', 4, 5.0"}},
+        {"CRLF line ends, and CRLF kept inside quotes", Separator::Comma, false,
+         "Ann,34,1.5\r\n\"x\r\ny\",1,1\r\n", {"'Ann', 34, 1.5", "'x' || char(13, 10) || 'y', 1, 1.0"}},
+        {"a CR that ends no line is text", Separator::Comma, false, "a\rb,1,1\n", {"'a' || char(13) || 'b', 1, 1.0"}},
+        {"byte-order mark", Separator::Comma, false, "\xEF\xBB\xBF" "Ann,34,1.5\n", {"'Ann', 34, 1.5"}},
+        {"header", Separator::Comma, true, "Name,Age,Score\nAnn,34,1.5\n", {"'Ann', 34, 1.5"}},
+        {"missing cells get the empty value", Separator::Comma, false, "Ann\nBob,27\n",
+         {"'Ann', 0, 0.0", "'Bob', 27, 0.0"}},
+        {"empty cells", Separator::Comma, false, ",,\n", {"'', 0, 0.0"}},
+        {"no line end at the end", Separator::Comma, false, "Ann,34,1.5", {"'Ann', 34, 1.5"}},
+        {"empty lines at the end", Separator::Comma, false, "Ann,34,1.5\n\n\r\n\n", {"'Ann', 34, 1.5"}},
+        {"an empty line before a card is a card", Separator::Comma, false, "a,1,1\n\nb,2,2\n",
+         {"'a', 1, 1.0", "'', 0, 0.0", "'b', 2, 2.0"}},
+        {"empty file", Separator::Comma, false, "", {}},
+        {"only a byte-order mark", Separator::Comma, false, "\xEF\xBB\xBF", {}},
+        {"only a header", Separator::Comma, true, "Name,Age,Score\r\n", {}},
+        {"semicolons", Separator::Semicolon, false, "Ann;34;1.5\n\"a;b\";15;2\n" "c,d;2;3\n",
+         {"'Ann', 34, 1.5", "'a;b', 15, 2.0", "'c,d', 2, 3.0"}},
+        {"tabs: quotes are text", Separator::Tab, false, "Ann\t34\t1.5\n\"q\"\t1\t2\nsay \"x\"\t\t\n",
+         {"'Ann', 34, 1.5", "'\"q\"', 1, 2.0", "'say \"x\"', 0, 0.0"}},
+        {"tabs with CRLF and commas", Separator::Tab, false, "a,b\t34\t1.5\r\n", {"'a,b', 34, 1.5"}},
+        {"any Unicode and a NUL", Separator::Comma, false, "Zoë ✓ 𝄞,1,1\nx\0y,2,2\n"s,
+         {"'Zoë ✓ 𝄞', 1, 1.0", "'x' || char(0) || 'y', 2, 2.0"}},
+        {"INTEGER at the edges of its range", Separator::Comma, false,
+         "a,9223372036854775807,0\nb,-9223372036854775808,0\nc, 42,0\nd,+7,0\ne,1e3,0\nf,-0,0\ng,3.0,0\n",
+         {"'a', 9223372036854775807, 0.0", "'b', -9223372036854775808, 0.0", "'c', 42, 0.0", "'d', 7, 0.0",
+          "'e', 1000, 0.0", "'f', 0, 0.0", "'g', 3, 0.0"}},
+        {"REAL values kept to the last bit", Separator::Comma, false,
+         "a,0,1e308\nb,0,-0.0\nc,0,4.9406564584124654e-324\nd,0,0.30000000000000004\ne,0,.5\nf,0,2.2250738585072009e-308\n"
+         "g,0,-1.7976931348623157e308\n",
+         {"'a', 0, 1e308", "'b', 0, -0.0", "'c', 0, 4.9406564584124654e-324", "'d', 0, 0.1 + 0.2", "'e', 0, 0.5",
+          "'f', 0, 2.2250738585072009e-308", "'g', 0, -1.7976931348623157e308"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM data WHERE id > 1");
+        const ImportResult result = import(c.text, c.separator, c.header);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.added, static_cast<std::int64_t>(c.cards.size()));
+        std::vector<std::string> expected;
+        for (const std::string& card : c.cards)
+            expected.push_back(card);
+        std::vector<std::string> selects;
+        for (const std::string& card : expected)
+            selects.push_back(withColumns(card));
+        EXPECT_EQ(added(), quoted(selects));
+    }
+}
+
+TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
+{
+    const struct {
+        const char* what;
+        Separator separator;
+        std::string text;
+        Code code;
+        std::int64_t line;
+        std::string field;
+        std::string cell;
+    } cases[] = {
+        {"no whole number", Separator::Comma, "a,1,1\nb,2,2\nc,abc,3\n", Code::ImportNotWholeNumber, 3, "Age", "abc"},
+        {"a fraction", Separator::Comma, "a,1.5,1\n", Code::ImportNotWholeNumber, 1, "Age", "1.5"},
+        {"a blank after the number", Separator::Comma, "a,42 ,1\n", Code::ImportNotWholeNumber, 1, "Age", "42 "},
+        {"a decimal comma", Separator::Semicolon, "a;1,5;0\n", Code::ImportNotWholeNumber, 1, "Age", "1,5"},
+        {"beyond the 64-bit range", Separator::Comma, "a,9223372036854775808,0\n", Code::ImportOutOfRange, 1, "Age",
+         "9223372036854775808"},
+        {"below it", Separator::Comma, "a,-9.3e18,0\n", Code::ImportOutOfRange, 1, "Age", "-9.3e18"},
+        {"no number", Separator::Comma, "a,1,x\n", Code::ImportNotNumber, 1, "Score", "x"},
+        {"a point alone", Separator::Comma, "a,1,.\n", Code::ImportNotNumber, 1, "Score", "."},
+        {"beyond a double", Separator::Comma, "a,1,1e309\n", Code::ImportOutOfRange, 1, "Score", "1e309"},
+        {"an extra cell", Separator::Comma, "a,1,1\nb,1,1,extra\n", Code::ImportTooManyCells, 2, "", ""},
+        {"a separator at the end", Separator::Tab, "a\t1\t1\t\n", Code::ImportTooManyCells, 1, "", ""},
+        {"lines counted inside quotes", Separator::Comma, "\"multi\nline\",1,1\nb,x,1\n", Code::ImportNotWholeNumber,
+         3, "Age", "x"},
+        {"the line a cell begins on", Separator::Comma, "a,1,\"\n2\"\n", Code::ImportNotNumber, 1, "Score", "\n2"},
+        {"an unclosed quote at the end", Separator::Comma, "a,1,1\n\"unclosed,2,2\nmore\n", Code::ImportUnclosedQuote,
+         2, "", ""},
+        {"a quote inside a cell", Separator::Comma, "a,1,1\nab\"c,1,1\n", Code::ImportStrayQuote, 2, "", ""},
+        {"text after a closing quote", Separator::Comma, "\"ab\"c,1,1\n", Code::ImportStrayQuote, 1, "", ""},
+        {"a byte that is no UTF-8", Separator::Comma, "a,1,1\nb\xff,1,1\n", Code::ImportNotUtf8, 2, "", ""},
+        {"an overlong form", Separator::Comma, "a,1,1\n\n\xC0\xAF,1,1\n", Code::ImportNotUtf8, 3, "", ""},
+        {"a surrogate", Separator::Tab, "\xED\xA0\x80\t1\t1\n", Code::ImportNotUtf8, 1, "", ""},
+        {"a character cut by the line end", Separator::Tab, "a\xC3\n", Code::ImportNotUtf8, 1, "", ""},
+        {"a character cut by the file end", Separator::Tab, "a\n\xF0\x9F\x98", Code::ImportNotUtf8, 2, "", ""},
+        {"Latin-1", Separator::Semicolon, "Zo\xEB;1;1\n", Code::ImportNotUtf8, 1, "", ""},
+    };
+    const std::string before = readBytes(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refused = thrownStoreError([&] { import(c.text, c.separator); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), c.code) << refused->what();
+        EXPECT_EQ(refused->line(), c.line);
+        EXPECT_EQ(refused->name(), c.field);
+        EXPECT_EQ(refused->cell(), c.cell);
+        EXPECT_TRUE(readBytes(path) == before) << "the card file changed";
+    }
+}
+
+TEST_F(Import, ALongCellIsCutInTheError)
+{
+    const std::string cell = "ä" + std::string(99, 'x');
+    const auto refused = thrownStoreError([&] { import("a,1," + cell + "\n", Separator::Comma); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->cell(), "ä" + std::string(StoreError::kCellShown, 'x'));
+}
+
+TEST_F(Import, AMissingFileIsNamedAndTheCardFileUntouched)
+{
+    const std::string before = readBytes(path);
+    const std::string source = dir.file("missing.csv");
+    const auto refused = thrownStoreError([&] { importCards(path, fields(), source, {Separator::Comma, false}); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code(), Code::ImportRead);
+    EXPECT_EQ(refused->name(), source);
+    EXPECT_EQ(refused->systemError(), std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(readBytes(path) == before);
+}
+
+TEST_F(Import, ManyLinesAcrossBlocksArriveIntact)
+{
+    // Well over the read block, with cells that straddle its edges.
+    std::string text;
+    std::vector<std::string> cards;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "n" + std::to_string(i) + [&] {
+            std::string accents;
+            for (int k = 0; k < i % 37; ++k)
+                accents += "é";
+            return accents;
+        }();
+        text += "\"" + name + "\"\"\"," + std::to_string(i) + "," + std::to_string(i) + ".25\r\n";
+        cards.push_back("'" + name + "\"', " + std::to_string(i) + ", " + std::to_string(i) + ".25");
+    }
+    EXPECT_EQ(import(text, Separator::Comma).added, 20000);
+    EXPECT_EQ(added(), cards);
+}
+
+TEST(Separators, AreGuessedFromTheExtensionThenTheFirstLine)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        Separator separator;
+    } cases[] = {
+        {"a.tsv", "a,b,c\n", Separator::Tab},
+        {"a.TAB", "a;b;c\n", Separator::Tab},
+        {"a.csv", "a\tb\tc\n", Separator::Comma},
+        {"a.CSV", "a;b;c,d\n", Separator::Semicolon},
+        {"b.csv", "\"x;y;z\",b\n", Separator::Comma},
+        {"a.txt", "a;b,c;d\n", Separator::Semicolon},
+        {"b.txt", "a,b,c\tx\n", Separator::Comma},
+        {"c.txt", "a\tb;c\n", Separator::Tab},
+        {"d.txt", "one\na,b,c\n", Separator::Tab},
+        {"noextension", "\"a,b\";c\n", Separator::Semicolon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file(c.name), c.text);
+        EXPECT_EQ(guessSeparator(dir.file(c.name)), c.separator);
+    }
+}
+
+TEST(FieldNames, AreRecognisedWithLetterCaseIgnored)
+{
+    // As in the program, where Qt takes the user's locale at start.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    const std::vector<std::string> names{"Name", "Straße", "ÄRA"};
+    EXPECT_TRUE(holdsFieldNames({"NAME", "straße", "ära"}, names));
+    EXPECT_FALSE(holdsFieldNames({"Name", "Straße"}, names));
+    EXPECT_FALSE(holdsFieldNames({"Name", "Straße", "ÄRA", ""}, names));
+    EXPECT_FALSE(holdsFieldNames({"Name", "Straße ", "ÄRA"}, names));
+    EXPECT_FALSE(holdsFieldNames({}, {}));
+    std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+class ImportSession : public Import {
+protected:
+    CardFileSession open()
+    {
+        CardFileSession editor(path);
+        editor.Load();
+        return editor;
+    }
+    std::string source(const std::string& text)
+    {
+        const std::string file = dir.file("in.csv");
+        writeBytes(file, text);
+        return file;
+    }
+};
+
+TEST_F(ImportSession, SavesPendingEditsFirstAndShowsTheFirstCardAdded)
+{
+    CardFileSession editor = open();
+    editor.setValues({"Edited", "2", "2.5"});
+    editor.markModified();
+    const ImportResult result = editor.ImportCards(source("Cid,5,1\nAnn,9,2\n"), {Separator::Comma, false});
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(RawDb(path).quotedCard(1), "'Edited', 2, 2.5");
+    EXPECT_EQ(editor.state().CardCount, 3);
+    EXPECT_EQ(editor.shown(), (ShownCard{2, 3}));
+    EXPECT_EQ(editor.values(), (std::vector<std::string>{"Cid", "5", "1"}));
+    EXPECT_FALSE(editor.state().CardModified);
+}
+
+TEST_F(ImportSession, UnderASortShowsTheCardAddedThatSortsFirst)
+{
+    CardFileSession editor = open();
+    exec("INSERT INTO data (field0, field1, field2) VALUES ('Zed', 0, 0)");
+    editor.NavLast();
+    editor.Sort({{"Name", SortDirection::Increasing}});
+    editor.ImportCards(source("Cid,5,1\nAnn,9,2\nBea,1,1\n"), {Separator::Comma, false});
+    // Ann, Bea, Cid, Old, Zed: Ann sorts first of the three added.
+    EXPECT_EQ(editor.shown(), (ShownCard{1, 5}));
+    EXPECT_EQ(editor.values().at(0), "Ann");
+}
+
+TEST_F(ImportSession, AFailedSaveImportsNothing)
+{
+    CardFileSession editor = open();
+    editor.setValues({"Edited", "2", "2.5"});
+    editor.markModified();
+    exec("DELETE FROM data"); // the shown card is gone: its save fails
+    const auto refused = thrownStoreError([&] { editor.ImportCards(source("Cid,5,1\n"), {Separator::Comma, false}); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code(), Code::CardGone);
+    EXPECT_EQ(RawDb(path).value("SELECT COUNT(*) FROM data"), "0");
+    EXPECT_TRUE(editor.state().CardModified);
+}
+
+TEST_F(ImportSession, AFailedImportLeavesTheEditorAsItWas)
+{
+    CardFileSession editor = open();
+    const EditorState state = editor.state();
+    const auto values = editor.values();
+    const std::string before = readBytes(path);
+    EXPECT_TRUE(thrownStoreError([&] { editor.ImportCards(source("Cid,5,1\nAnn,x,2\n"), {Separator::Comma, false}); }));
+    EXPECT_EQ(editor.state().CardCount, state.CardCount);
+    EXPECT_EQ(editor.state().CardId, state.CardId);
+    EXPECT_EQ(editor.values(), values);
+    EXPECT_TRUE(readBytes(path) == before);
+}
+
+TEST_F(ImportSession, CancelAddsNothing)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "n,1,1\n";
+    const std::string file = source(text);
+    const std::string before = readBytes(path);
+    for (const int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        CardFileSession editor = open();
+        std::vector<std::int64_t> told;
+        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t total) {
+            EXPECT_EQ(total, 0);
+            told.push_back(read);
+            if (static_cast<int>(told.size()) == cancelAt)
+                return false;
+            // Long enough that the import tells again after its next thousand cards.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return true;
+        });
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.added, 0);
+        EXPECT_EQ(told.front(), 0);
+        EXPECT_EQ(static_cast<int>(told.size()), cancelAt);
+        if (cancelAt == 2) {
+            EXPECT_GT(told.back(), 0);
+        }
+        EXPECT_EQ(editor.state().CardCount, 1);
+        EXPECT_TRUE(readBytes(path) == before);
+    }
+}
+
+// Random cards exported as CSV and imported into a card file with the same
+// fields come back equal, value for value and bit for bit.
+TEST(RoundTrip, CsvExportAndImportAreInverses)
+{
+    std::mt19937_64 random(20261214);
+    const auto below = [&](std::uint64_t n) { return random() % n; };
+    const std::vector<std::uint32_t> special = {'\t', '"', ',', ';', '\r', '\n', ' ', '\'', 0xFEFF, 0x2028};
+    const auto randomText = [&] {
+        std::string text;
+        const std::uint64_t length = below(4) == 0 ? 0 : below(40);
+        for (std::uint64_t i = 0; i < length; ++i) {
+            std::uint32_t c = 0;
+            switch (below(4)) {
+            case 0: c = special[below(special.size())]; break;
+            case 1: c = static_cast<std::uint32_t>(0x20 + below(0x5F)); break;
+            case 2: c = static_cast<std::uint32_t>(1 + below(0xD7FF)); break;
+            default: c = static_cast<std::uint32_t>(0xE000 + below(0x110000 - 0xE000)); break;
+            }
+            if (c < 0x80) {
+                text += static_cast<char>(c);
+            } else if (c < 0x800) {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                text += static_cast<char>(0xE0 | (c >> 12));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                text += static_cast<char>(0xF0 | (c >> 18));
+                text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    };
+    const std::vector<std::int64_t> integers = {0, -1, 1, std::numeric_limits<std::int64_t>::min(),
+                                                std::numeric_limits<std::int64_t>::max(), 2147483648, -2147483649};
+    const std::vector<double> reals = {0.0, -0.0, 0.1 + 0.2, 1e308, -1e308, std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                                       -std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, 123456789012345678.0};
+    const auto randomReal = [&] {
+        if (below(3) == 0)
+            return reals[below(reals.size())];
+        for (;;) {
+            const std::uint64_t bits = random();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                return value;
+        }
+    };
+    const auto randomInteger = [&] {
+        return below(3) == 0 ? integers[below(integers.size())] : static_cast<std::int64_t>(random());
+    };
+
+    for (const std::vector<FieldDef>& fields :
+         {std::vector<FieldDef>{{"Name", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real},
+                                {"Note, \"quoted\"", FieldType::Text}},
+          std::vector<FieldDef>{{"Only", FieldType::Text}}}) {
+        SCOPED_TRACE(fields.size());
+        TempDir dir;
+        const std::string original = dir.file("original.orvn");
+        const std::string copy = dir.file("copy.orvn");
+        createCardFile(original, fields);
+        createCardFile(copy, fields);
+        {
+            RawDb db(original);
+            db.exec("BEGIN");
+            std::string columns, placeholders;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                columns += (i ? ", field" : "field") + std::to_string(i);
+                placeholders += i ? ", ?" : "?";
+            }
+            const std::string sql = "INSERT INTO data (" + columns + ") VALUES (" + placeholders + ")";
+            sqlite3_stmt* insert = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &insert, nullptr), SQLITE_OK) << sql;
+            for (int card = 0; card < 400; ++card) {
+                for (std::size_t i = 0; i < fields.size(); ++i) {
+                    const int position = static_cast<int>(i + 1);
+                    if (fields[i].type == FieldType::Integer) {
+                        sqlite3_bind_int64(insert, position, randomInteger());
+                    } else if (fields[i].type == FieldType::Real) {
+                        sqlite3_bind_double(insert, position, randomReal());
+                    } else {
+                        const std::string text = randomText();
+                        sqlite3_bind_text(insert, position, text.data(), static_cast<int>(text.size()),
+                                          SQLITE_TRANSIENT);
+                    }
+                }
+                ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            db.exec("COMMIT");
+        }
+        CardFileSession from(original);
+        from.Load();
+        const std::string csv = dir.file("cards.csv");
+        ASSERT_EQ(from.ExportCards(csv, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+        CardFileSession to(copy);
+        to.Load();
+        EXPECT_EQ(guessSeparator(csv), Separator::Comma);
+        EXPECT_TRUE(holdsFieldNames(firstRecords(csv, Separator::Comma, 1).at(0), from.state().FieldNames));
+        EXPECT_EQ(to.ImportCards(csv, {Separator::Comma, true}).added, 400);
+        const auto cards = [](const std::string& file) {
+            RawDb db(file);
+            std::string columns;
+            for (const std::string& name :
+                 db.rows("SELECT name FROM pragma_table_info('data') WHERE name <> 'id' ORDER BY cid"))
+                columns += (columns.empty() ? "quote(" : ", quote(") + name + ")";
+            return db.rows("SELECT " + columns + " FROM data ORDER BY id");
+        };
+        const auto expected = cards(original);
+        const auto got = cards(copy);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "card " << i + 1;
+    }
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,80 @@
+#include "windows/ImportCommand.h"
+
+#include "store/CardFileSession.h"
+#include "store/Errors.h"
+#include "windows/ErrorGuard.h"
+#include "windows/ProgressDialog.h"
+#include "windows/Prompts.h"
+#include "windows/importcards.h"
+
+#include <QFile>
+
+namespace orvane {
+namespace {
+
+// What is wrong with the file itself, as against the card file or the machine.
+bool aboutTheFile(StoreError::Code code)
+{
+    using enum StoreError::Code;
+    switch (code) {
+    case ImportRead:
+    case ImportNotUtf8:
+    case ImportUnclosedQuote:
+    case ImportStrayQuote:
+    case ImportTooManyCells:
+    case ImportNotNumber:
+    case ImportNotWholeNumber:
+    case ImportOutOfRange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ImportCommand::ImportCommand(QWidget& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
+
+bool ImportCommand::ask(const CardFileSession& session)
+{
+    FileDialogRequest request;
+    request.title = tr("Import Cards From...");
+    request.filter = tr("Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)");
+    request.initialPath = source_;
+    const QString source = prompts_.openFile(&window_, request);
+    if (source.isEmpty())
+        return false;
+    source_ = source;
+    TImportCards dialog(source_, session.state().FieldNames, &window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    options_ = dialog.options();
+    return true;
+}
+
+void ImportCommand::run(CardFileSession& session)
+{
+    result_ = ImportResult{};
+    refusal_.clear();
+    ProgressDialog progress(&window_, tr("Data Import"), ProgressDialog::Count::Read);
+    try {
+        result_ = session.ImportCards(QFile::encodeName(source_).toStdString(), options_, progress.listener());
+    } catch (const StoreError& e) {
+        if (!aboutTheFile(e.code()))
+            throw;
+        refusal_ = failureText(e);
+    }
+}
+
+void ImportCommand::report()
+{
+    const QString caption = tr("Data Import");
+    if (!refusal_.isEmpty())
+        prompts_.inform(&window_, caption, refusal_);
+    else if (result_.cancelled)
+        prompts_.inform(&window_, caption, tr("Data import cancelled."));
+    else
+        prompts_.inform(&window_, caption, tr("Cards imported: %1").arg(result_.added));
+}
+
+} // namespace orvane

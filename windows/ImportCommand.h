@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/Importer.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+class QWidget;
+
+namespace orvane {
+
+class CardFileSession;
+class Prompts;
+
+/// The editor's side of an import: which file to read and how, the progress
+/// while it is read, and what the user is told of the outcome. What is wrong
+/// with the file is told under "Data Import", like its success.
+class ImportCommand {
+    Q_DECLARE_TR_FUNCTIONS(ImportCommand)
+
+public:
+    ImportCommand(QWidget& window, Prompts& prompts);
+
+    /// Asks for the file and how to read it; false when the user cancelled.
+    bool ask(const CardFileSession& session);
+    /// Adds the cards, showing the progress. Throws on a database failure;
+    /// a file that cannot be imported is kept for report().
+    void run(CardFileSession& session);
+    /// Tells the user how the import that ran to its end came out.
+    void report();
+
+private:
+    QWidget& window_;
+    Prompts& prompts_;
+    QString source_;
+    ImportOptions options_;
+    ImportResult result_;
+    QString refusal_;
+};
+
+} // namespace orvane
