@@ -1,7 +1,9 @@
 // A card with one very long value, through the real card editor: how long
 // the editor takes to show it, to open it for editing, to take a character
 // appended at its end and to save it on leaving the card, and the peak
-// resident memory of the process meanwhile.
+// resident memory of the process meanwhile. One case pastes the long value
+// into a short one instead (Ctrl+V at its end), as a user does from another
+// program.
 //
 // `orvane_longvalue [--runs N] DIR` makes its card files in DIR, then runs
 // each case N times (default 3), each run a process of its own so that its
@@ -16,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -54,6 +57,7 @@ struct Case {
     std::size_t bytes;
     bool lines;
     bool edit;
+    bool paste = false; ///< the card holds kPastedInto; the long text is pasted at its end
 };
 
 const Case kCases[] = {
@@ -61,7 +65,11 @@ const Case kCases[] = {
     {"10 MB, one line", 10'000'000, false, true},
     {"10 MB, lines of 80", 10'000'000, true, true},
     {"100 MB, one line", 100'000'000, false, false},
+    {"10 MB, one line, pasted", 10'000'000, false, true, true},
 };
+
+// Two lines, so the value opens in the long-text editor.
+const std::string kPastedInto = "two\nlines";
 
 std::string longText(std::size_t bytes, bool lines)
 {
@@ -83,7 +91,12 @@ std::string longText(std::size_t bytes, bool lines)
 
 std::string fileFor(const std::string& dir, const Case& c)
 {
-    return dir + "/long-" + std::to_string(c.bytes) + (c.lines ? "-lines" : "") + ".orvn";
+    return dir + "/long-" + std::to_string(c.bytes) + (c.lines ? "-lines" : "") + (c.paste ? "-paste" : "") + ".orvn";
+}
+
+std::string storedAtStart(const Case& c)
+{
+    return c.paste ? kPastedInto : longText(c.bytes, c.lines);
 }
 
 void makeFile(const std::string& path, const std::string& value)
@@ -191,14 +204,21 @@ int child(int argc, char* argv[], const Case& c, const std::string& path)
             text->moveCursor(QTextCursor::End);
         else
             return 1;
-        QTest::keyClick(cellEditor, Qt::Key_Exclam);
+        if (c.paste) {
+            // Copied in another program: not part of the time.
+            QGuiApplication::clipboard()->setText(QString::fromStdString(longText(c.bytes, c.lines)));
+            clock.restart();
+            QTest::keyClick(cellEditor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(cellEditor, Qt::Key_Exclam);
+        }
         settle();
         type = ms(clock);
 
         QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("CardBtnNext")), Qt::LeftButton);
         settle();
         save = ms(clock);
-        whole = storedValue(path) == longText(c.bytes, c.lines) + "!";
+        whole = storedValue(path) == (c.paste ? kPastedInto + longText(c.bytes, c.lines) : longText(c.bytes, c.lines) + "!");
     }
     std::printf("%f %f %f %f %f %d %d\n", show, open, type, save, peakMegabytes(), whole ? 1 : 0, painted ? 1 : 0);
     return 0;
@@ -234,21 +254,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-    std::printf("| value | show | ratio to short values | open for editing | type a character | leave the card "
+    std::printf("| value | show | ratio to short values | open for editing | type a character (or paste) | leave the card "
                 "(save) | peak RSS | saved whole | beginning painted | targets |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---|---|---|\n");
     double shortShow = 0;
     for (std::size_t k = 0; k < std::size(kCases); ++k) {
         const Case& c = kCases[k];
         const std::string path = fileFor(dir, c);
-        makeFile(path, longText(c.bytes, c.lines));
+        makeFile(path, storedAtStart(c));
         std::vector<double> show, open, type, save, peak;
         bool whole = true, painted = true;
         for (int r = 0; r < runs; ++r) {
             const std::string command = "'" + self + "' --child " + std::to_string(k) + " '" + path + "'";
             // A run edits the file; each starts from the value as made.
             if (r > 0 && c.edit)
-                makeFile(path, longText(c.bytes, c.lines));
+                makeFile(path, storedAtStart(c));
             FILE* pipe = popen(command.c_str(), "r");
             double v[5] = {};
             int w = 0, p = 0;
@@ -269,7 +289,9 @@ int main(int argc, char* argv[])
         if (k == 0)
             shortShow = median(show);
         std::string targets;
-        if (c.bytes == 10'000'000)
+        if (c.paste)
+            targets = std::string("paste and save < 2 s ") + verdict(median(type) + median(save) < 2000);
+        else if (c.bytes == 10'000'000)
             targets = std::string("show <= 1 s ") + verdict(median(show) <= 1000) + "; save <= 3 s " +
                       verdict(median(save) <= 3000) + "; RSS < 250 MB " + verdict(*std::max_element(peak.begin(), peak.end()) < 250);
         else if (c.bytes == 100'000'000)

@@ -5,6 +5,7 @@
 #include "store/Query.h"
 #include "store/Rows.h"
 #include "store/TextCase.h"
+#include "store/UntouchedBytes.h"
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -148,7 +149,8 @@ void CardFileSession::recount(Connection& connection)
 
 void CardFileSession::edit(std::size_t field, std::string text)
 {
-    values_.at(field) = std::move(text);
+    std::string& value = values_.at(field);
+    value = keepUntouchedBytes(value, text);
 }
 
 void CardFileSession::setValues(std::vector<std::string> values)

@@ -104,7 +104,9 @@ public:
 
     /// The user's text for one cell of the value column: the only way a
     /// value changes. A cell whose text is what was shown keeps the stored
-    /// value when the card is saved.
+    /// value when the card is saved. The beginning and end the text left as
+    /// shown keep their bytes, also bytes that are not UTF-8 (shown as
+    /// U+FFFD).
     void edit(std::size_t field, std::string text);
     /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);

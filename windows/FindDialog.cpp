@@ -16,6 +16,8 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
     : QDialog(editor), ui(std::make_unique<Ui::TFindDialog>())
 {
     ui->setupUi(this);
+    // The note repeats what the user typed; a text that looks like markup is none.
+    ui->FindNote->setTextFormat(Qt::PlainText);
     ui->FindField->addItem(tr("Any field"));
     for (const std::string& name : fields)
         ui->FindField->addItem(uiText(name));

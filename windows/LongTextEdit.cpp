@@ -6,15 +6,19 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvane {
 namespace {
 
-// A value longer than this is more than a line edit can show usefully.
+// A cell shows a value whole up to this length; a longer one is edited here.
 constexpr int kLongValue = 1000;
 // A piece ends after a space in its last stretch when there is one, so the
 // editor's break looks like a wrapped line.
 constexpr int kBreakSearch = 512;
+// Typing into a piece lets it grow this long before it is broken again, so
+// the breaks do not move on every key.
+constexpr int kLongestParagraph = 2 * LongTextEdit::kPieceLength;
 
 constexpr QChar kParagraphBreak = QChar::ParagraphSeparator;
 
@@ -28,50 +32,107 @@ LongTextEdit::LongTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 
 bool LongTextEdit::suits(const QString& value)
 {
-    // A document keeps none of these as they are; the line edit does.
-    for (const QChar c : {QChar(u'\r'), kParagraphBreak, QChar(0xFDD0), QChar(0xFDD1)})
+    if (value.size() > kLongValue)
+        return true;
+    for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), kParagraphBreak})
         if (value.contains(c))
-            return false;
-    return value.size() > kLongValue || value.contains(QLatin1Char('\n'));
+            return true;
+    return false;
+}
+
+QStringView LongTextEdit::breakText(Break kind)
+{
+    switch (kind) {
+    case Break::Own:
+        return {};
+    case Break::CarriageReturn:
+        return u"\r";
+    case Break::CarriageReturnLineFeed:
+        return u"\r\n";
+    case Break::ParagraphSeparator:
+        return u"\u2029";
+    case Break::FrameStart:
+        return u"\uFDD0";
+    case Break::FrameEnd:
+        return u"\uFDD1";
+    }
+    return {};
+}
+
+qsizetype LongTextEdit::pieceEnd(QStringView line, qsizetype start)
+{
+    qsizetype cut = start + kPieceLength;
+    const qsizetype space = line.mid(cut - kBreakSearch, kBreakSearch).lastIndexOf(u' ');
+    if (space >= 0)
+        return cut - kBreakSearch + space + 1;
+    // Never between the two halves of a character outside the BMP.
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
+}
+
+void LongTextEdit::appendPieces(Laid& laid, QStringView line)
+{
+    qsizetype start = 0;
+    while (line.size() - start > kPieceLength) {
+        const qsizetype cut = pieceEnd(line, start);
+        laid.text += line.mid(start, cut - start);
+        laid.marks.push_back({static_cast<int>(laid.text.size()), Break::Own});
+        laid.text += QLatin1Char('\n');
+        start = cut;
+    }
+    laid.text += line.mid(start);
+}
+
+LongTextEdit::Laid LongTextEdit::layOut(QStringView value)
+{
+    Laid laid;
+    laid.text.reserve(value.size() + value.size() / kPieceLength + 1);
+    const qsizetype size = value.size();
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        char16_t c = 0;
+        for (; end < size; ++end) {
+            c = value[end].unicode();
+            if (c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+                break;
+        }
+        appendPieces(laid, value.mid(start, end - start));
+        if (end == size)
+            return laid;
+        qsizetype width = 1;
+        const int at = static_cast<int>(laid.text.size());
+        if (c == u'\r' && end + 1 < size && value[end + 1] == u'\n') {
+            laid.marks.push_back({at, Break::CarriageReturnLineFeed});
+            width = 2;
+        } else if (c == u'\r') {
+            laid.marks.push_back({at, Break::CarriageReturn});
+        } else if (c == 0x2029) {
+            laid.marks.push_back({at, Break::ParagraphSeparator});
+        } else if (c == 0xFDD0) {
+            laid.marks.push_back({at, Break::FrameStart});
+        } else if (c == 0xFDD1) {
+            laid.marks.push_back({at, Break::FrameEnd});
+        }
+        laid.text += QLatin1Char('\n');
+        start = end + width;
+    }
 }
 
 void LongTextEdit::setValue(const QString& value)
 {
     original_ = value;
-    ownBreaks_.clear();
-    QString text;
-    text.reserve(value.size() + value.size() / kPieceLength + 1);
-    qsizetype lineStart = 0;
-    while (lineStart <= value.size()) {
-        qsizetype lineEnd = value.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = value.size();
-        qsizetype start = lineStart;
-        while (lineEnd - start > kPieceLength) {
-            qsizetype cut = start + kPieceLength;
-            const qsizetype space = QStringView(value).mid(cut - kBreakSearch, kBreakSearch).lastIndexOf(u' ');
-            if (space >= 0)
-                cut = cut - kBreakSearch + space + 1;
-            else if (value.at(cut - 1).isHighSurrogate())
-                --cut;
-            text += QStringView(value).mid(start, cut - start);
-            ownBreaks_.push_back(static_cast<int>(text.size()));
-            text += QLatin1Char('\n');
-            start = cut;
-        }
-        text += QStringView(value).mid(start, lineEnd - start);
-        if (lineEnd < value.size())
-            text += QLatin1Char('\n');
-        lineStart = lineEnd + 1;
-    }
+    Laid laid = layOut(value);
+    marks_ = std::move(laid.marks);
     loading_ = true;
-    setPlainText(text);
+    setPlainText(laid.text);
     loading_ = false;
     document()->setModified(false);
-    // Undoing a deletion would bring one of the editor's own breaks back as
-    // a new one, indistinguishable from a line break typed by the user; a
-    // value laid out in pieces has no undo (Escape still drops the edit).
-    setUndoRedoEnabled(ownBreaks_.empty());
+    // Undoing a deletion would bring one of these breaks back as a new one,
+    // indistinguishable from a line break typed by the user; a value holding
+    // them has no undo (Escape still drops the edit).
+    setUndoRedoEnabled(marks_.empty());
 }
 
 QString LongTextEdit::value() const
@@ -82,28 +143,82 @@ QString LongTextEdit::value() const
     return textBetween(0, document()->characterCount() - 1);
 }
 
+void LongTextEdit::dropUndo()
+{
+    if (isUndoRedoEnabled())
+        setUndoRedoEnabled(false);
+}
+
+void LongTextEdit::insertLaid(QTextCursor& cursor, const Laid& laid)
+{
+    if (!laid.marks.empty())
+        dropUndo();
+    const int start = cursor.selectionStart();
+    replacing_ = true;
+    cursor.insertText(laid.text);
+    replacing_ = false;
+    const auto middle = static_cast<std::ptrdiff_t>(marks_.size());
+    for (const Mark& mark : laid.marks)
+        marks_.push_back({start + mark.at, mark.kind});
+    std::inplace_merge(marks_.begin(), marks_.begin() + middle, marks_.end(),
+                       [](const Mark& a, const Mark& b) { return a.at < b.at; });
+}
+
+void LongTextEdit::splitLongParagraphs(int from, int to)
+{
+    std::vector<int> cuts;
+    const QTextBlock last = document()->findBlock(to);
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > kLongestParagraph) {
+            const QString text = block.text();
+            for (qsizetype start = 0; text.size() - start > kPieceLength;) {
+                start = pieceEnd(text, start);
+                cuts.push_back(block.position() + static_cast<int>(start));
+            }
+        }
+        if (block == last)
+            break;
+    }
+    if (cuts.empty())
+        return;
+    dropUndo();
+    QTextCursor cursor(document());
+    // From the end, so the positions still to come stay where they were.
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        cursor.setPosition(*cut);
+        replacing_ = true;
+        cursor.insertBlock();
+        replacing_ = false;
+        const auto place = std::lower_bound(marks_.begin(), marks_.end(), *cut,
+                                            [](const Mark& mark, int at) { return mark.at < at; });
+        marks_.insert(place, {*cut, Break::Own});
+    }
+}
+
 bool LongTextEdit::isOwnBreak(int position) const
 {
-    return std::binary_search(ownBreaks_.begin(), ownBreaks_.end(), position);
+    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), position,
+                                       [](const Mark& m, int at) { return m.at < at; });
+    return mark != marks_.end() && mark->at == position && mark->kind == Break::Own;
 }
 
 void LongTextEdit::followChange(int position, int removed, int added)
 {
-    if (loading_ || ownBreaks_.empty())
+    if (loading_ || marks_.empty())
         return;
-    std::vector<int> kept;
-    kept.reserve(ownBreaks_.size());
-    for (const int at : ownBreaks_) {
-        if (at < position)
-            kept.push_back(at);
-        else if (at >= position + removed)
-            kept.push_back(at + added - removed);
+    std::vector<Mark> kept;
+    kept.reserve(marks_.size());
+    for (const Mark& mark : marks_) {
+        if (mark.at < position)
+            kept.push_back(mark);
+        else if (mark.at >= position + removed)
+            kept.push_back({mark.at + added - removed, mark.kind});
         // The document reports a change of format over a stretch as its
         // removal and insertion; a break still in place was not removed.
-        else if (removed == added && document()->characterAt(at) == kParagraphBreak)
-            kept.push_back(at);
+        else if (!replacing_ && removed == added && document()->characterAt(mark.at) == kParagraphBreak)
+            kept.push_back(mark);
     }
-    ownBreaks_ = std::move(kept);
+    marks_ = std::move(kept);
 }
 
 QString LongTextEdit::textBetween(int from, int to) const
@@ -112,30 +227,53 @@ QString LongTextEdit::textBetween(int from, int to) const
     to = std::min<int>(to, static_cast<int>(raw.size()));
     // Should the breaks ever not be where they were put, the text goes as the
     // user sees it, every break a line break, rather than losing characters.
-    const bool trusted = std::all_of(ownBreaks_.begin(), ownBreaks_.end(), [&raw](int at) {
-        return at < raw.size() && raw.at(at) == kParagraphBreak;
+    const bool trusted = std::all_of(marks_.begin(), marks_.end(), [&raw](const Mark& mark) {
+        return mark.at < raw.size() && raw.at(mark.at) == kParagraphBreak;
     });
     QString text;
     text.reserve(std::max(0, to - from));
-    auto next = trusted ? std::lower_bound(ownBreaks_.begin(), ownBreaks_.end(), from) : ownBreaks_.end();
-    int start = from;
+    auto mark = trusted ? std::lower_bound(marks_.begin(), marks_.end(), from,
+                                           [](const Mark& m, int at) { return m.at < at; })
+                        : marks_.end();
+    qsizetype start = from;
     while (start < to) {
-        const int end = next != ownBreaks_.end() && *next < to ? *next : to;
+        qsizetype end = raw.indexOf(kParagraphBreak, start);
+        if (end < 0 || end >= to)
+            end = to;
         text += QStringView(raw).mid(start, end - start);
-        start = end;
-        if (next != ownBreaks_.end() && end == *next) {
-            ++start;
-            ++next;
-        }
+        if (end == to)
+            break;
+        while (mark != marks_.end() && mark->at < end)
+            ++mark;
+        if (mark != marks_.end() && mark->at == end)
+            text += breakText(mark->kind);
+        else
+            text += QLatin1Char('\n');
+        start = end + 1;
     }
-    text.replace(kParagraphBreak, QLatin1Char('\n'));
     return text;
 }
 
 void LongTextEdit::keyPressEvent(QKeyEvent* event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        // As in every other cell: Return is done, not a line break the user
+        // never meant to store.
+        event->accept();
+        emit editingFinished();
+        return;
+    }
     QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
+    if (enter && modifiers == Qt::ShiftModifier) {
+        event->accept();
+        insertLaid(cursor, layOut(u"\n"));
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    if (!cursor.hasSelection() && modifiers == Qt::NoModifier) {
         // Deleting one of the editor's own breaks would change nothing the
         // value holds; the key is meant for the character beyond it.
         if (event->key() == Qt::Key_Backspace && isOwnBreak(cursor.position() - 1)) {
@@ -147,6 +285,29 @@ void LongTextEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QPlainTextEdit::keyPressEvent(event);
+    const int position = textCursor().position();
+    splitLongParagraphs(position, position);
+}
+
+void LongTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    const int position = textCursor().position();
+    splitLongParagraphs(position, position);
+}
+
+void LongTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    // Laid out in pieces before the document sees it: one line of megabytes
+    // handed to the document whole would be laid out whole.
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    insertLaid(cursor, layOut(source->text()));
+    setTextCursor(cursor);
+    splitLongParagraphs(start, textCursor().position());
+    ensureCursorVisible();
 }
 
 QMimeData* LongTextEdit::createMimeDataFromSelection() const

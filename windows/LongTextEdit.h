@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -12,9 +13,16 @@ namespace orvane {
 /// Laying out one paragraph costs time and memory in proportion to its
 /// length, again for every key typed into it; a line of megabytes would stall
 /// the window. So a line longer than `kPieceLength` is laid out in pieces,
-/// broken where the editor chooses. Those breaks are the editor's own: they
-/// never reach the value, and Backspace and Delete step over them. Such a
-/// value has no undo; Escape drops the edit.
+/// broken where the editor chooses, whether it was loaded, pasted or typed.
+/// Those breaks are the editor's own: they never reach the value, and
+/// Backspace and Delete step over them. A document also makes a paragraph
+/// break of a carriage return, a CR LF pair, U+2029 and two reserved
+/// characters; the editor keeps what each such break stood for, so every
+/// character of the value comes back. A value holding breaks of either kind
+/// has no undo; Escape drops the edit.
+///
+/// Return and Enter end the edit, as in every other cell; Shift+Return
+/// starts a new line.
 class LongTextEdit final : public QPlainTextEdit {
     Q_OBJECT
 
@@ -23,10 +31,8 @@ public:
 
     explicit LongTextEdit(QWidget* parent = nullptr);
 
-    /// Whether a value is edited here rather than in a line edit: it holds a
-    /// line break or is long, and this editor gives back every character of
-    /// it (a document turns carriage returns and a few reserved characters
-    /// into paragraph breaks).
+    /// Whether a value is edited here rather than in a line edit: it is
+    /// longer than a cell shows whole, or holds a line break.
     static bool suits(const QString& value);
 
     void setValue(const QString& value);
@@ -34,20 +40,51 @@ public:
     /// was, while nothing has been typed.
     QString value() const;
 
+signals:
+    /// Return or Enter: the user is done with the value.
+    void editingFinished();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    /// What a paragraph break of the document stands for in the value, where
+    /// it is not a line feed.
+    enum class Break : char { Own, CarriageReturn, CarriageReturnLineFeed, ParagraphSeparator, FrameStart, FrameEnd };
+    struct Mark {
+        int at; ///< document position of the break
+        Break kind;
+    };
+    /// A text as the document holds it: line feeds for every break, and the
+    /// breaks that are no line feed of the value.
+    struct Laid {
+        QString text;
+        std::vector<Mark> marks;
+    };
+
+    static Laid layOut(QStringView value);
+    static void appendPieces(Laid& laid, QStringView line);
+    static qsizetype pieceEnd(QStringView line, qsizetype start);
+    static QStringView breakText(Break kind);
+
+    /// Puts a laid-out text in place of the cursor's selection.
+    void insertLaid(QTextCursor& cursor, const Laid& laid);
+    /// Breaks the paragraphs between two positions that grew too long.
+    void splitLongParagraphs(int from, int to);
+    void dropUndo();
     void followChange(int position, int removed, int added);
     bool isOwnBreak(int position) const;
     /// The text between two positions of the document, without the editor's
-    /// own breaks and with paragraph breaks as line feeds.
+    /// own breaks and with every other break as the value had it.
     QString textBetween(int from, int to) const;
 
     QString original_;
-    std::vector<int> ownBreaks_; ///< document positions of the breaks the editor put in, ascending
+    std::vector<Mark> marks_; ///< ascending
     bool loading_ = false;
+    bool replacing_ = false;
 };
 
 } // namespace orvane

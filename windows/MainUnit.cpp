@@ -13,7 +13,6 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -188,6 +187,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
     connect(ui->AppHelpLink, &HelpLinkLabel::entered, this, [this] { AppHelpLinkEnter(ui->AppHelpLink); });
     connect(ui->AppHelpLink, &HelpLinkLabel::left, this, [this] { AppHelpLinkLeave(ui->AppHelpLink); });
 
+    pressFocusedButtonsOnEnter(*this);
     centreOnScreen(*this);
 }
 
@@ -242,12 +242,6 @@ void TMainForm::DBopenButtonClick(QObject* sender)
         }
         OpenEditor(sender, path);
     });
-}
-
-void TMainForm::keyPressEvent(QKeyEvent* event)
-{
-    if (!pressFocusedButton(*this, *event))
-        QWidget::keyPressEvent(event);
 }
 
 void TMainForm::AppQuitButtonClick(QObject*)

@@ -89,9 +89,6 @@ public:
     /// Both file dialogs offer card files first, then anything.
     static QString cardFileFilter();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TMainForm> ui;
     Prompts& prompts_;

@@ -1,6 +1,9 @@
 #include "windows/ProgressDialog.h"
 
+#include "windows/ButtonKeys.h"
+
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressDialog>
 
 #include <climits>
@@ -24,12 +27,16 @@ ProgressDialog::ProgressDialog(QWidget* window, const QString& title, Count coun
     : dialog_(std::make_unique<QProgressDialog>(window)), count_(count)
 {
     dialog_->setWindowTitle(title);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    dialog_->setLabel(label);
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(kShowAfterMs);
     // It goes with the command, not when the bar is full: the last part of
     // the work may still be on its way.
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
+    pressFocusedButtonsOnEnter(*dialog_);
     update(0, count == Count::Read ? 0 : total);
 }
 

@@ -10,6 +10,23 @@
 namespace orvane {
 namespace {
 
+// A box's text carries names, paths, values and error texts from the user or
+// a file; Qt would take one that looks like markup for rich text and show a
+// folder named "<b>" as bold, or nothing after a "<!--".
+void plainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
+QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    plainText(box);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 // Qt's own dialogs hand back a name in a folder that does not exist, and a
 // file that cannot be written; where the caller needs either, the dialog
 // stays open with a warning instead.
@@ -29,7 +46,7 @@ public:
             const QFileInfo file(chosen.constFirst());
             const QString problem = problemWith(file);
             if (!problem.isEmpty()) {
-                QMessageBox::warning(this, windowTitle(), problem);
+                ask(this, QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok, QMessageBox::Ok);
                 return;
             }
         }
@@ -66,13 +83,13 @@ private:
 
 void QtPrompts::inform(QWidget* parent, const QString& caption, const QString& text)
 {
-    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+    ask(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtPrompts::confirm(QWidget* parent, const QString& caption, const QString& text)
 {
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return ask(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool QtPrompts::reportFailure(QWidget* parent, const QString& text)
@@ -80,6 +97,7 @@ bool QtPrompts::reportFailure(QWidget* parent, const QString& text)
     QMessageBox box(QMessageBox::Critical, tr("Orvane"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    plainText(box);
     box.setInformativeText(tr("OK carries on. Cancel ends Orvane; everything saved so far stays saved."));
     box.setDefaultButton(QMessageBox::Ok);
     // Escape and the close box count as OK: dismissing the box must not end

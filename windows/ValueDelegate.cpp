@@ -14,8 +14,17 @@ ValueDelegate::ValueDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    if (LongTextEdit::suits(index.data(Qt::EditRole).toString()))
-        return new LongTextEdit(parent);
+    if (LongTextEdit::suits(index.data(Qt::EditRole).toString())) {
+        auto* text = new LongTextEdit(parent);
+        // Return ends the edit here as in a line edit; the view then takes
+        // the value and closes the editor.
+        auto* self = const_cast<ValueDelegate*>(this);
+        connect(text, &LongTextEdit::editingFinished, self, [self, text] {
+            emit self->commitData(text);
+            emit self->closeEditor(text, QAbstractItemDelegate::SubmitModelCache);
+        });
+        return text;
+    }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setMaxLength(std::numeric_limits<int>::max());

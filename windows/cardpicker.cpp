@@ -4,7 +4,6 @@
 
 #include "windows/ButtonKeys.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -42,19 +41,14 @@ TCardPicker::TCardPicker(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    ui->PickerLabel->setTextFormat(Qt::PlainText);
     connect(ui->BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Neither button is the default, so Enter alone picks nothing.
+    pressFocusedButtonsOnEnter(*this);
 }
 
 TCardPicker::~TCardPicker() = default;
-
-void TCardPicker::keyPressEvent(QKeyEvent* event)
-{
-    // Neither button is the default, so Enter alone picks nothing.
-    if (pressFocusedButton(*this, *event))
-        return;
-    QDialog::keyPressEvent(event);
-}
 
 void TCardPicker::setPrompt(const QString& prompt)
 {

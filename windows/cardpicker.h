@@ -41,9 +41,6 @@ public:
     void setMaximum(int maximum);
     int value() const;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TCardPicker> ui;
 };

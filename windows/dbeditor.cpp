@@ -86,6 +86,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
     connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
+    pressFocusedButtonsOnEnter(*this);
 }
 
 TDBeditor::~TDBeditor()
@@ -187,8 +188,6 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (pressFocusedButton(*this, *event))
-        return;
     QDialog::keyPressEvent(event);
 }
 

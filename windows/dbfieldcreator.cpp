@@ -2,6 +2,7 @@
 
 #include "ui_dbfieldcreator.h"
 
+#include "windows/ButtonKeys.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ListGrid.h"
 #include "windows/Placement.h"
@@ -75,6 +76,7 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(ui->BtnAdd); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(ui->BtnDelete); });
     connect(ui->BtnFinished, &QPushButton::clicked, this, &QDialog::accept);
+    pressFocusedButtonsOnEnter(*this);
 }
 
 TFieldCreator::~TFieldCreator() = default;

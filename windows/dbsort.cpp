@@ -2,6 +2,7 @@
 
 #include "ui_dbsort.h"
 
+#include "windows/ButtonKeys.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ListGrid.h"
 
@@ -32,6 +33,7 @@ TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
     connect(ui->BtnSort, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    pressFocusedButtonsOnEnter(*this);
 }
 
 TDBSort::~TDBSort() = default;

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -37,8 +38,8 @@ namespace {
 constexpr qsizetype kTenMegabytes = 10'000'000;
 
 /// A card file with the fields Note (TEXT) and Age (INTEGER): the first card
-/// holds `note` and 7, the second "short" and 8.
-QString cardFile(const QTemporaryDir& dir, const QString& note)
+/// holds the bytes `note` and 7, the second "short" and 8.
+QString cardFileOfBytes(const QTemporaryDir& dir, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QStringLiteral("long.orvn"));
     orvane::createCardFile(path.toStdString(),
@@ -49,7 +50,6 @@ QString cardFile(const QTemporaryDir& dir, const QString& note)
                            nullptr)
         != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(db.handle()));
-    const QByteArray bytes = note.toUtf8();
     sqlite3_bind_text64(insert, 1, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
     const int stepped = sqlite3_step(insert);
@@ -57,6 +57,16 @@ QString cardFile(const QTemporaryDir& dir, const QString& note)
     if (stepped != SQLITE_DONE)
         qFatal("%s", sqlite3_errmsg(db.handle()));
     return path;
+}
+
+QString cardFile(const QTemporaryDir& dir, const QString& note)
+{
+    return cardFileOfBytes(dir, note.toUtf8());
+}
+
+QByteArray storedBytes(const QString& path)
+{
+    return QByteArray::fromStdString(RawDb(path.toStdString()).value("SELECT field0 FROM data WHERE id = 1"));
 }
 
 QString storedNote(const QString& path)
@@ -148,6 +158,18 @@ private slots:
     void editsReachTheValueWhole_data();
     void editsReachTheValueWhole();
     void carriageReturnsAreKept();
+    void editorForEachValue_data();
+    void editorForEachValue();
+    void everyBreakComesBack_data();
+    void everyBreakComesBack();
+    void pasteKeepsEveryCharacter_data();
+    void pasteKeepsEveryCharacter();
+    void returnEndsTheEdit_data();
+    void returnEndsTheEdit();
+    void pairAtThePieceBreakStaysWhole_data();
+    void pairAtThePieceBreakStaysWhole();
+    void untouchedBytesStay_data();
+    void untouchedBytesStay();
 
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
@@ -255,7 +277,7 @@ enum class Action {
     Type,
     Backspace,
     Delete,
-    Return,
+    ShiftReturn,
     TypeThenUndo,
     TypeThenEscape,
     DeleteThenUndo,
@@ -289,8 +311,8 @@ void TestLongValues::editsReachTheValueWhole_data()
         << run << 0 << 0 << a(Action::Backspace) << with([](QString& v) { v.remove(4095, 1); });
     QTest::newRow("Delete before the editor's break takes the character after it")
         << run << 0 << -1 << a(Action::Delete) << with([](QString& v) { v.remove(4096, 1); });
-    QTest::newRow("Return at the editor's break is a line break of the value")
-        << run << 0 << 0 << a(Action::Return) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
+    QTest::newRow("Shift+Return at the editor's break is a line break of the value")
+        << run << 0 << 0 << a(Action::ShiftReturn) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
     QTest::newRow("typing before both breaks moves them along")
         << run << -1 << 10 << a(Action::Type) << with([](QString& v) { v.insert(10, QStringLiteral("Z")); });
     QTest::newRow("typing dropped with Escape gives the value back")
@@ -304,7 +326,7 @@ void TestLongValues::editsReachTheValueWhole_data()
 
     const QString lines = QStringLiteral("two\nlines");
     QTest::newRow("a short value of two lines gets a third")
-        << lines << 0 << 5 << a(Action::Return) << QStringLiteral("two\nlines\n");
+        << lines << 0 << 5 << a(Action::ShiftReturn) << QStringLiteral("two\nlines\n");
     QTest::newRow("typing undone in a short value of two lines")
         << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
     QTest::newRow("a line typed into a short value of two lines")
@@ -339,8 +361,8 @@ void TestLongValues::editsReachTheValueWhole()
     case Action::Delete:
         QTest::keyClick(edit, Qt::Key_Delete);
         break;
-    case Action::Return:
-        QTest::keyClick(edit, Qt::Key_Return);
+    case Action::ShiftReturn:
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
         break;
     case Action::TypeThenUndo:
         QTest::keyClicks(edit, QStringLiteral("xyz"));
@@ -379,7 +401,7 @@ void TestLongValues::editsReachTheValueWhole()
 void TestLongValues::carriageReturnsAreKept()
 {
     // Lines ended the Windows way, long enough for the long-text editor,
-    // whose document would make each carriage return a line break of its own.
+    // whose document makes a paragraph break of each CR LF.
     QString value;
     for (int i = 0; i < 100; ++i)
         value += QStringLiteral("a line ended the Windows way\r\n");
@@ -388,14 +410,287 @@ void TestLongValues::carriageReturnsAreKept()
     TestPrompts prompts;
     const QString path = cardFile(dir, value);
     auto editor = open(path, prompts);
-    QWidget* cell = openCell(*editor, 0);
+    auto* cell = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(cell);
-    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(cell, QStringLiteral("!"));
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
     QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedNote(path), value + QStringLiteral("!"));
+}
+
+void TestLongValues::editorForEachValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("longEditor");
+
+    const QString x1000(1000, QLatin1Char('x'));
+    QTest::newRow("a thousand characters: the line edit") << x1000 << false;
+    QTest::newRow("one more: the long-text editor") << x1000 + 'y' << true;
+    QTest::newRow("a thousand with a pair at the end: the long-text editor")
+        << x1000.left(999) + QStringLiteral("\U0001F600") << true;
+    QTest::newRow("two lines: the long-text editor") << QStringLiteral("two\nlines") << true;
+    QTest::newRow("a carriage return: the long-text editor") << QStringLiteral("two\rlines") << true;
+    QTest::newRow("CR LF: the long-text editor") << QStringLiteral("two\r\nlines") << true;
+    QTest::newRow("U+2029: the long-text editor") << QStringLiteral("two\u2029lines") << true;
+    QTest::newRow("U+FDD0 in a short value: the line edit") << QStringLiteral("a\uFDD0b") << false;
+    QTest::newRow("a word: the line edit") << QStringLiteral("word") << false;
+}
+
+void TestLongValues::editorForEachValue()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, longEditor);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    auto editor = open(cardFile(dir, value), prompts);
+    QWidget* cell = openCell(*editor, 0);
+    QVERIFY(cell);
+    QCOMPARE(qobject_cast<LongTextEdit*>(cell) != nullptr, longEditor);
+    QCOMPARE(qobject_cast<QLineEdit*>(cell) != nullptr, !longEditor);
+    QTest::keyClick(cell, Qt::Key_Escape);
+}
+
+void TestLongValues::everyBreakComesBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("where"); // "end", "start" or "none"
+    QTest::addColumn<QString>("expected");
+
+    const QString mixed = QStringLiteral("LF\nCR\rCRLF\r\nPS\u2029FDD0\uFDD0FDD1\uFDD1LS\u2028end");
+    QString longLines; // 100,000 characters: lines of every ending, one over a piece long
+    while (longLines.size() < 100'000)
+        longLines += QStringLiteral("windows line\r\nold mac line\runix line\n") + QString(5000, QLatin1Char('r'))
+                     + QStringLiteral("\r\n");
+    QString megabyte; // the CR LF value that used to stay in the line edit
+    while (megabyte.size() < 1'000'000)
+        megabyte += QStringLiteral("a line of a text file written on Windows\r\n");
+
+    QTest::newRow("every kind of break, typed at the end") << mixed << "end" << mixed + "!";
+    QTest::newRow("every kind of break, typed at the start") << mixed << "start" << "!" + mixed;
+    QTest::newRow("every kind of break, opened and left") << mixed << "none" << mixed;
+    QTest::newRow("a long value of mixed lines, typed at the end") << longLines << "end" << longLines + "!";
+    QTest::newRow("a long value of mixed lines, typed at the start") << longLines << "start" << "!" + longLines;
+    QTest::newRow("a megabyte of CR LF lines, typed at the end") << megabyte << "end" << megabyte + "!";
+    QTest::newRow("ending in a carriage return") << QStringLiteral("two\rlines\r") << "end"
+                                                 << QStringLiteral("two\rlines\r!");
+    QTest::newRow("ending in CR LF") << QStringLiteral("two\r\n") << "start" << QStringLiteral("!two\r\n");
+}
+
+void TestLongValues::everyBreakComesBack()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, value);
+    auto editor = open(path, prompts);
+    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QVERIFY(edit);
+    if (where != QLatin1String("none")) {
+        QTest::keyClick(edit, where == QLatin1String("end") ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("!"));
+    }
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+
+    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
+    QVERIFY2(storedNote(path) == expected, "the stored value differs");
+}
+
+void TestLongValues::pasteKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("overEverything"); // Ctrl+A first; otherwise pasted at the end
+
+    QString lines; // CR LF lines of words, a few ended otherwise
+    while (lines.size() < kTenMegabytes)
+        lines += QStringLiteral("pasted from another program\r\nand a bare return\rand a line feed\n");
+    lines.truncate(kTenMegabytes);
+    const QString two = QStringLiteral("two\nlines");
+    QTest::newRow("10 MB of one run without spaces, pasted at the end")
+        << two << longText(QStringLiteral("run"), kTenMegabytes) << false;
+    QTest::newRow("10 MB of words on one line, over everything")
+        << two << longText(QStringLiteral("words"), kTenMegabytes) << true;
+    QTest::newRow("10 MB of lines of every ending, pasted at the end") << two << lines << false;
+    QTest::newRow("a run pasted into a long run")
+        << longText(QStringLiteral("run"), 20'000) << longText(QStringLiteral("run"), 50'000) << false;
+}
+
+void TestLongValues::pasteKeepsEveryCharacter()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pasted);
+    QFETCH(bool, overEverything);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, value);
+    auto editor = open(path, prompts);
+    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QVERIFY(edit);
+    QGuiApplication::clipboard()->setText(pasted);
+    if (overEverything)
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+
+    // Laid out in pieces like a loaded value, not as one line of megabytes.
+    int longest = 0;
+    for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    QVERIFY2(longest <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longest)));
+
+    QTest::keyClick(edit, Qt::Key_Return); // done
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
+    const QByteArray expected = (overEverything ? pasted : value + pasted).toUtf8();
+    const QByteArray stored = storedBytes(path);
+    QCOMPARE(stored.size(), expected.size());
+    QVERIFY2(stored == expected, "the stored value is not the paste byte for byte");
+}
+
+void TestLongValues::returnEndsTheEdit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QString>("expected");
+
+    const QString lines = QStringLiteral("two\nlines");
+    const QString run = longText(QStringLiteral("run"), 10'000);
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return ends the edit") << lines << int(Qt::Key_Return) << none << true << lines + "!";
+    QTest::newRow("keypad Enter ends the edit")
+        << lines << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << lines + "!";
+    QTest::newRow("Return ends the edit of a long run") << run << int(Qt::Key_Return) << none << true << run + "!";
+    QTest::newRow("Shift+Return starts a line")
+        << lines << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << lines + "!\n";
+    QTest::newRow("Shift+keypad Enter starts a line")
+        << lines << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false << lines + "!\n";
+}
+
+void TestLongValues::returnEndsTheEdit()
+{
+    QFETCH(QString, value);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, ends);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, value);
+    auto editor = open(path, prompts);
+    QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QVERIFY(edit);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // The editor closes and the grid shows the value; the focus is back in the grid.
+    QCOMPARE(grid(*editor)->indexWidget(valueCell(*editor, 0)) == nullptr, ends);
+    if (ends) {
+        QTRY_VERIFY(!edit);
+        QVERIFY(valueCell(*editor, 0).data(Qt::EditRole).toString() == expected);
+        QCOMPARE(QApplication::focusWidget(), grid(*editor));
+    }
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY(prompts.failures().isEmpty());
+    QVERIFY2(storedNote(path) == expected, qPrintable(storedNote(path).right(20)));
+}
+
+void TestLongValues::pairAtThePieceBreakStaysWhole_data()
+{
+    QTest::addColumn<QString>("key"); // typed at the end of the first line
+    QTest::addColumn<QString>("expected");
+
+    // The first piece would end between the two halves of the emoji.
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString head(LongTextEdit::kPieceLength - 1, QLatin1Char('x'));
+    const QString tail(5000, QLatin1Char('y'));
+    QTest::newRow("a character typed at the end of the first line") << "Z" << head + "Z" + emoji + tail;
+    QTest::newRow("Delete at the end of the first line") << "Delete" << head + tail;
+    QTest::newRow("Backspace at the end of the first line") << "Backspace" << head.left(head.size() - 1) + emoji + tail;
+}
+
+void TestLongValues::pairAtThePieceBreakStaysWhole()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    const QString value = QString(LongTextEdit::kPieceLength - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600")
+                          + QString(5000, QLatin1Char('y'));
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, value);
+    auto editor = open(path, prompts);
+    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QVERIFY(edit);
+    // The end of the first piece: where the editor broke the line.
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(breakPosition(*edit, 0));
+    edit->setTextCursor(cursor);
+    if (key == QLatin1String("Delete"))
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else if (key == QLatin1String("Backspace"))
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, key);
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(storedBytes(path).toHex(' ').right(60), expected.toUtf8().toHex(' ').right(60));
+    QVERIFY2(storedBytes(path) == expected.toUtf8(), "the stored value differs");
+}
+
+void TestLongValues::untouchedBytesStay_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("where"); // "end", "start" or "middle" (after the first line)
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray run(3000, 'x');
+    QTest::newRow("a short value, typed at the end") << QByteArray("a\xFF" "b") << "end" << QByteArray("a\xFF" "bQ");
+    QTest::newRow("a short value, typed at the start") << QByteArray("a\xFF" "b") << "start" << QByteArray("Qa\xFF" "b");
+    QTest::newRow("bytes of every kind in a long value, typed at the end")
+        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80" << "end"
+        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80Q";
+    QTest::newRow("lines around a byte, typed between them")
+        << QByteArray("first\r\n\xFE\r\nlast\xFF") << "middle" << QByteArray("firstQ\r\n\xFE\r\nlast\xFF");
+}
+
+void TestLongValues::untouchedBytesStay()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, where);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFileOfBytes(dir, stored);
+    auto editor = open(path, prompts);
+    QWidget* cell = openCell(*editor, 0);
+    QVERIFY(cell);
+    if (where == QLatin1String("middle")) {
+        QTest::keyClick(cell, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(cell, Qt::Key_End);
+    } else {
+        QTest::keyClick(cell, where == QLatin1String("end") ? Qt::Key_End : Qt::Key_Home,
+                        qobject_cast<QLineEdit*>(cell) ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    QTest::keyClicks(cell, QStringLiteral("Q"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY(prompts.failures().isEmpty());
+    QCOMPARE(storedBytes(path).toHex(' ').right(90), expected.toHex(' ').right(90));
+    QCOMPARE(storedBytes(path), expected);
 }
 
 QTEST_MAIN(TestLongValues)
