@@ -181,7 +181,7 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     const std::int64_t id = e.state().CardId;
     int storeRound = 0;
     compare(label, "SaveCard", reps.fast,
-            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.markModified(); e.SaveCard(); },
+            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.SaveCard(); },
             "bare", [&] { bareSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
 
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
@@ -543,7 +543,7 @@ void benchLongValue(const Options& options, const Reps& reps, std::size_t bytes,
     const std::int64_t id = e.state().CardId;
     int storeRound = 0;
     compare(label, "SaveCard", reps.scan,
-            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.markModified(); e.SaveCard(); }, "bare",
+            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.SaveCard(); }, "bare",
             [&] { bareSave(path, e.state().ColumnNames, typed, id); }, 0.0);
     fs::remove(path);
 }

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(editor.values().size() == editor.state().ColumnNames.size());
             editor.ShowCard();
             FUZZ_CHECK(editor.values().size() == editor.state().ColumnNames.size());
-            FUZZ_CHECK(!editor.state().CardModified);
+            FUZZ_CHECK(!editor.CardModified());
             editor.ExportCards(workspace.exported);
         }
     } catch (const std::exception& error) {

@@ -228,8 +228,7 @@ void CardFileSession::clampIndex() noexcept
 void CardFileSession::ShowCard()
 {
     command([&] {
-        if (state_.CardModified)
-            SaveCard();
+        SaveCard();
         clampIndex();
         if (state_.CardCount <= 0)
             return;
@@ -263,6 +262,11 @@ void CardFileSession::ShowCardAt(std::int64_t index)
         state_.CardIndex = index;
         ShowCard();
     });
+}
+
+bool CardFileSession::CardModified() const
+{
+    return !changedFields().empty();
 }
 
 std::vector<std::size_t> CardFileSession::changedFields() const
@@ -303,16 +307,14 @@ void CardFileSession::SaveCard()
 {
     command([&] {
         // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
-        if (state_.CardCount <= 0 || !state_.CardModified)
+        if (state_.CardCount <= 0)
             return;
+        // Every cell as shown writes nothing: writing would only turn what
+        // other programs stored (NULL, blobs, full-precision numbers) into
+        // the shown text.
         const std::vector<std::size_t> fields = changedFields();
-        if (fields.empty()) {
-            // Every cell is as shown: writing would only turn what other
-            // programs stored (NULL, blobs, full-precision numbers) into the
-            // shown text.
-            state_.CardModified = false;
+        if (fields.empty())
             return;
-        }
         // The value column belongs to no card (its card was deleted while the
         // column was being edited): the edits stay, and the user is asked.
         if (!cardShown_)
@@ -338,7 +340,6 @@ void CardFileSession::settleEdits(const std::vector<std::size_t>& fields)
         if (shownValues_[i].text != values_[i])
             shownValues_[i] = ShownValue{values_[i], std::nullopt};
     copied_ = false;
-    state_.CardModified = false;
 }
 
 void CardFileSession::KeepEditsAsNewCard()
@@ -377,7 +378,6 @@ void CardFileSession::forgetEdits()
 {
     discardEdits();
     cardShown_ = false;
-    state_.CardModified = false;
 }
 
 void CardFileSession::discardEdits()
@@ -496,7 +496,6 @@ void CardFileSession::DataCardAdd()
         // What is left was typed where no card is shown; a new card starts empty.
         discardEdits();
         showNewCard(insertCard());
-        state_.CardModified = true;
     });
 }
 
@@ -514,7 +513,6 @@ void CardFileSession::DataCardCopy()
         values_ = std::move(copied);
         shownValues_ = std::move(copiedShown);
         copied_ = true;
-        state_.CardModified = true;
     });
 }
 
@@ -536,7 +534,6 @@ void CardFileSession::DataCardDelete()
             // Pending edits of the deleted card go with it, and until another
             // card is read the column shows none.
             showNoCard();
-            state_.CardModified = false;
             written();
             recount(connection);
             written();

@@ -32,7 +32,6 @@ struct EditorState {
     std::int64_t CardIndex = 0; ///< 0-based position in the current order
     std::string SortOrder;      ///< ORDER BY list; empty means by id
     std::vector<SortCriterion> SortDescription; ///< the criteria SortOrder was built from
-    bool CardModified = false;
     std::int64_t CardId = 0; ///< id of the card the value column shows
     std::vector<std::string> ColumnNames;
     std::vector<FieldType> ColumnTypes;
@@ -104,16 +103,18 @@ public:
     const std::vector<std::string>& values() const noexcept { return values_; }
     ShownCard shown() const noexcept { return shownCard_; }
 
-    /// The user's text for one cell of the value column. Whether it counts as
-    /// a change is decided when the card is saved: a cell whose text is what
-    /// was shown keeps the stored value. The beginning and end the text left
-    /// as shown keep their bytes, also bytes that are not UTF-8 (shown as
-    /// U+FFFD). Does not mark the card.
+    /// The user's text for one cell of the value column: the only way a
+    /// value changes. A cell whose text is what was shown keeps the stored
+    /// value when the card is saved. The beginning and end the text left as
+    /// shown keep their bytes, also bytes that are not UTF-8 (shown as
+    /// U+FFFD).
     void edit(std::size_t field, std::string_view text);
     /// The whole value column as the user left it; edit() for each cell.
     void setValues(std::vector<std::string> values);
-    /// Marks the shown card as edited, so that leaving it saves it.
-    void markModified() noexcept { state_.CardModified = true; }
+    /// True while the value column holds what the file does not: a copy not
+    /// yet saved, or a field whose text differs from what was shown. Leaving
+    /// the card saves it then.
+    bool CardModified() const;
 
     /// Reads the field list, the card count and the first card. Throws on
     /// failure, also for a field list naming a column twice, the id column,
@@ -128,13 +129,12 @@ public:
     /// Moves to `index` (clamped into the cards) and shows that card.
     void ShowCardAt(std::int64_t index);
 
-    /// When CardModified is set and a card exists, writes the fields whose
-    /// text differs from what was shown (after Copy: every field) in one
-    /// statement, each converted by its field's type; the other fields keep
-    /// whatever the file holds. With no such field nothing is written and the
-    /// mark is cleared. The update must reach exactly one card: none (the card
-    /// was deleted elsewhere) or several throw. On failure nothing of the card
-    /// changes, and the edits and CardModified stay.
+    /// When a card exists, writes the fields whose text differs from what
+    /// was shown (after Copy: every field) in one statement, each converted
+    /// by its field's type; the other fields keep whatever the file holds.
+    /// With no such field nothing is written. The update must reach exactly
+    /// one card: none (the card was deleted elsewhere) or several throw. On
+    /// failure nothing of the card changes, and the edits stay.
     ///
     /// A card deleted by another program while it had edits is reported as
     /// StoreError::Code::CardGone by every command that saves; the edits then
@@ -161,8 +161,8 @@ public:
     /// either way the card is shown again.
     void NavPick(std::optional<std::int64_t> number);
 
-    /// Saves pending edits, then adds an empty card and shows it, marked as
-    /// edited. A failed save adds nothing. When the card is added but cannot
+    /// Saves pending edits, then adds an empty card and shows it. A failed
+    /// save adds nothing. When the card is added but cannot
     /// be shown, it stays in the file with its defaults, CardCount and the
     /// status line count it, and the card shown before stays shown.
     void DataCardAdd();
@@ -173,8 +173,8 @@ public:
     /// the status line reads card 0 of the cards left.
     void DataCardDelete();
     /// Saves pending edits, then adds a card that is to hold the value
-    /// column's texts and shows it, marked as edited: the texts reach it when
-    /// it is saved. A failed save adds nothing. When the card is added but
+    /// column's texts and shows it, edited: the texts reach it when it is
+    /// saved. A failed save adds nothing. When the card is added but
     /// cannot be shown, it is as after Add: the new card keeps its defaults.
     void DataCardCopy();
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The start window (New Database, Open Database, Quit, the Help link) and
+// the pieces only it draws: its help link, its picture and the program's icon.
+
 #include "windows/Prompts.h"
 
 #include <QIcon>

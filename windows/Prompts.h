@@ -1,5 +1,7 @@
 #pragma once
 
+// The seam every message box and file dialog of the windows goes through.
+
 #include <QCoreApplication>
 #include <QString>
 

@@ -6,14 +6,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace orvane {
 
-ValueDelegate::ValueDelegate(QObject* parent, std::function<void()> committed)
-    : QStyledItemDelegate(parent), committed_(std::move(committed))
-{
-}
+ValueDelegate::ValueDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
@@ -49,7 +45,6 @@ void ValueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         model->setData(index, text->value(), Qt::EditRole);
     else
         QStyledItemDelegate::setModelData(editor, model, index);
-    committed_();
 }
 
 void ValueDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

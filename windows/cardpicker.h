@@ -1,5 +1,8 @@
 #pragma once
 
+// The card picker: a dialog that asks for a card's number, and the number
+// box it asks with.
+
 #include <QDialog>
 #include <QSpinBox>
 

@@ -20,7 +20,6 @@
 #include "windows/dbsort.h"
 
 #include <QFile>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -62,11 +61,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setColumnWidth(CardGridModel::kNameColumn, 199);
     grid->setColumnWidth(CardGridModel::kValueColumn, 299);
-    // Entering or leaving the grid counts as editing, whether or not a key was
-    // typed; so does every value typed, whichever window is active.
-    grid->setItemDelegate(new ValueDelegate(grid, [this] { DataEdit(); }));
-    grid->installEventFilter(this);
-    connect(grid, &QTableView::doubleClicked, this, [this] { DataEdit(); });
+    grid->setItemDelegate(new ValueDelegate(grid));
     new RowDescription(*grid, CardGridModel::kNameColumn, CardGridModel::kValueColumn);
 
     // A button does what its menu item does, through the one action.
@@ -94,7 +89,12 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     pressFocusedButtonsOnEnter(*this);
 }
 
-TDBeditor::~TDBeditor() = default;
+TDBeditor::~TDBeditor()
+{
+    // Hidden while the session is still there: hiding commits an open cell
+    // editor into the grid's model, which reads the session.
+    hide();
+}
 
 void TDBeditor::LoadState()
 {
@@ -109,7 +109,6 @@ void TDBeditor::collectEdits()
     if (QWidget* cellEditor = current.isValid() ? grid->indexWidget(current) : nullptr) {
         // A click on a button or a menu need not take the focus from the cell
         // editor, so what was typed there is committed here, never dropped.
-        session_.markModified();
         QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(current);
         emit delegate->commitData(cellEditor);
         emit delegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
@@ -192,31 +191,12 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TDBeditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->DataListBox
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // Only focus moving into or out of the grid within the editor counts;
-        // another window or a menu taking the keyboard for a while does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            DataEdit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TDBeditor::DataEdit()
-{
-    session_.markModified();
-}
-
 void TDBeditor::closeSaving(bool quit)
 {
-    collectEdits();
-    if (session_.state().CardModified && !perform({}, [this] { session_.SaveCard(); }))
-        return;
-    quitOnClose_ = quit;
-    done(QDialog::Rejected);
+    perform({}, [this] { session_.SaveCard(); }, [this, quit] {
+        quitOnClose_ = quit;
+        done(QDialog::Rejected);
+    });
 }
 
 void TDBeditor::MenuFileCloseClick()

@@ -40,7 +40,6 @@ public:
     void MenuFileCloseClick();
     void MenuFileExitClick();
     void MenuHelpHelpClick();
-    void DataEdit();
     void NavFirst();
     void NavPrev();
     void NavPick();
@@ -60,7 +59,6 @@ public:
     void FindCardClick(FindDirection direction);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

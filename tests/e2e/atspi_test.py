@@ -17,176 +17,18 @@ Exits 77 (skipped) when a tool it needs is missing.
 
 import os
 import re
-import shutil
-import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-TIMEOUT = 30.0
-LAUNCHER_PLACES = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-
-
-def skip(message):
-    print(f"SKIP: {message}")
-    sys.exit(SKIP)
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls probe until it returns something truthy; fails with `what` after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            result = probe()
-        except Failure:
-            raise
-        except Exception:  # objects vanish while windows open and close
-            result = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
-
-
-def check_tools():
-    for tool in ("Xvfb", "xdotool", "dbus-run-session"):
-        if not shutil.which(tool):
-            skip(f"'{tool}' is missing (apt-get install xvfb xdotool dbus)")
-    launcher = next((p for p in LAUNCHER_PLACES if os.access(p, os.X_OK)), None)
-    if not launcher:
-        skip("at-spi-bus-launcher is missing (apt-get install at-spi2-core)")
-    try:
-        import pyatspi  # noqa: F401  (only whether it is there; it connects later)
-    except ImportError:
-        skip(f"pyatspi is missing for {sys.executable} (apt-get install python3-pyatspi)")
-    return launcher
-
-
-def make_card_file(path):
-    """A card file with two fields and three cards, in the program's format."""
-    con = sqlite3.connect(path)
-    con.executescript(
-        "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        " name TEXT COLLATE NOCASE, fieldlist TEXT);"
-        "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        " name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);"
-        "INSERT INTO fields (name, fieldname, fieldtype) VALUES"
-        " ('field0', 'Title', 'TEXT'), ('field1', 'Count', 'INTEGER');"
-        "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0);"
-        "INSERT INTO data (field0, field1) VALUES ('alpha', 1), ('beta', 2), ('gamma', 3);")
-    con.commit()
-    con.close()
-
-
-class Session:
-    """Xvfb, the accessibility bus and the program, all torn down on exit."""
-
-    def __init__(self):
-        self.children = []
-        self.program = None
-        self.xvfb_log = None
-
-    def start(self, launcher, workdir):
-        read_end, write_end = os.pipe()
-        # -displayfd picks a free display and writes its number once it is ready;
-        # -noreset keeps it from resetting, and refusing clients, when the last one leaves.
-        self.xvfb_log = open(os.path.join(workdir, "xvfb.log"), "w")
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stdout=self.xvfb_log,
-                   stderr=subprocess.STDOUT)
-        os.close(write_end)
-        with os.fdopen(read_end) as ready:
-            display = ready.readline().strip()
-        if not display:
-            raise Failure("Xvfb did not start")
-        os.environ["DISPLAY"] = ":" + display
-        self.spawn([launcher, "--launch-immediately"])
-        wait_for("the accessibility bus", lambda: self.bus_has_owner("org.a11y.Bus"))
-
-    def spawn(self, argv, **kwargs):
-        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kwargs)
-        self.children.append(child)
-        return child
-
-    @staticmethod
-    def bus_has_owner(name):
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE,
-                              -1, None)
-        return reply.unpack()[0]
-
-    def close(self):
-        # Newest first: the program, then the bus launcher (which ends its bus), then X.
-        for child in reversed(self.children):
-            if child.poll() is None:
-                child.terminate()
-                try:
-                    child.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    child.kill()
-                    child.wait()
-        if self.xvfb_log is not None:
-            self.xvfb_log.close()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_session as desktop  # noqa: E402
+from desktop_session import (TIMEOUT, Failure, application, check_tools, find, find_file_name_field,  # noqa: E402
+                             make_card_file, pyatspi, run_in_private_session, top_window, wait_for,
+                             walk, xdotool)
 
 
 # --- AT-SPI helpers -------------------------------------------------------
-
-def pyatspi():
-    import pyatspi as module
-    return module
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def find(root, role=None, name=None, showing=False):
-    a = pyatspi()
-    for node in walk(root):
-        if role is not None and node.getRole() != role:
-            continue
-        if name is not None and not (name.fullmatch(node.name or "") if isinstance(name, re.Pattern)
-                                     else node.name == name):
-            continue
-        if showing and not node.getState().contains(a.STATE_SHOWING):
-            continue
-        return node
-    return None
-
-
-def application():
-    a = pyatspi()
-    desktop = a.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "Orvane":
-            return app
-    return None
-
-
-def top_window(app, title):
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is not None and window.name == title and window.childCount > 0:
-            if window.getState().contains(pyatspi().STATE_SHOWING):
-                return window
-    return None
 
 
 def top_window_any(app, title):
@@ -204,10 +46,6 @@ def centre(node):
     if box.width <= 0 or box.height <= 0:
         raise Failure(f"{node.getRoleName()} '{node.name}' has no size on screen")
     return box.x + box.width // 2, box.y + box.height // 2
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
 def click(node):
@@ -370,21 +208,6 @@ def create_card_file_by_keyboard(app, start, path):
     return wait_for("the editor window", lambda: top_window(app, "Orvane Editor"))
 
 
-def find_file_name_field(dialog):
-    """The dialog's editable line for the file name (the one that is not a combo box)."""
-    a = pyatspi()
-    for node in walk(dialog):
-        if node.getRole() != a.ROLE_TEXT or not node.getState().contains(a.STATE_EDITABLE):
-            continue
-        if not node.getState().contains(a.STATE_SHOWING):
-            continue
-        parent = node.parent
-        if parent is not None and parent.getRole() == a.ROLE_COMBO_BOX:
-            continue
-        return node
-    return None
-
-
 def focus_label(window):
     """What has the keyboard focus: a control's name, "grid" for the table or a cell,
     or "combo box" (whose name on Linux is the text it shows)."""
@@ -472,7 +295,8 @@ def choose_menu(window, menu_name, item_name):
 def run(exe, workdir):
     a = pyatspi()
     card_file = os.path.join(workdir, "cards.orvn")
-    make_card_file(card_file)
+    make_card_file(card_file, [("Title", "TEXT"), ("Count", "INTEGER")],
+                   [("alpha", 1), ("beta", 2), ("gamma", 3)])
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
                LANG="C.UTF-8")
@@ -480,7 +304,7 @@ def run(exe, workdir):
     for variable in ("WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
                      "QT_QPA_PLATFORMTHEME"):
         env.pop(variable, None)
-    program = SESSION.program = SESSION.spawn([exe], env=env, cwd=workdir)
+    program = desktop.SESSION.program = desktop.SESSION.spawn([exe], env=env, cwd=workdir)
 
     app = wait_for("the program on the accessibility bus", application)
     start = wait_for("the start window", lambda: top_window(app, "Orvane"))
@@ -557,48 +381,8 @@ def run(exe, workdir):
         raise Failure("; ".join(DEFECTS))
 
 
-SESSION = None
-
-
-def run_in_private_session(script, exe, launcher, flag, prefix, body, explain, environ=None):
-    """Runs `body(exe, workdir)` against a session bus, accessibility bus and
-    Xvfb of this test's own: the first call starts `script` again under
-    dbus-run-session with `flag` set in its environment. `environ` adds to
-    the environment; `explain(workdir)` prints what helps to read a failure."""
-    global SESSION
-    if os.environ.get(flag) != "1":
-        # A private session bus, so the accessibility bus and its registry are ours alone.
-        env = dict(os.environ, **{flag: "1"})
-        result = subprocess.run(["dbus-run-session", "--", sys.executable, "-u",
-                                 os.path.abspath(script), exe], env=env)
-        sys.exit(result.returncode)
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
-        runtime = os.path.join(workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-        for name, value in (environ or {}).items():
-            os.environ[name] = value.format(workdir=workdir)
-        os.environ.pop("QT_QPA_PLATFORM", None)
-        import gi
-        gi.require_version("Atspi", "2.0")
-        SESSION = Session()
-        try:
-            SESSION.start(launcher, workdir)
-            body(exe, workdir)
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            explain(workdir)
-            if SESSION.program is not None and SESSION.program.poll() is not None:
-                print(f"The program had ended with exit code {SESSION.program.returncode}.")
-            sys.exit(1)
-        finally:
-            SESSION.close()
-
-
 def explain(workdir):
-    app = application() if SESSION.program is not None else None
+    app = application() if desktop.SESSION.program is not None else None
     if app is not None:
         print("The program's accessible tree:")
         dump(app)

@@ -28,8 +28,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import atspi_test as shared  # noqa: E402  (Xvfb, the bus and the AT-SPI helpers)
-from atspi_test import Failure, skip, wait_for, xdotool  # noqa: E402
+import desktop_session as shared  # noqa: E402  (Xvfb, the bus and the AT-SPI look-ups)
+from desktop_session import Failure, make_card_file, skip, wait_for, xdotool  # noqa: E402
 
 SPEECH_TIMEOUT = 30.0
 QUIET = 0.8  # seconds without a new log line that count as Orca being done
@@ -62,23 +62,6 @@ def check_orca():
     import importlib.util
     if importlib.util.find_spec("orca") is None or importlib.util.find_spec("orca.orca") is None:
         skip(f"Orca is missing for {sys.executable} (apt-get install orca)")
-
-
-def make_card_file(path):
-    """Two fields, Name and Age, and three cards, in the program's format."""
-    con = sqlite3.connect(path)
-    con.executescript(
-        "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        " name TEXT COLLATE NOCASE, fieldlist TEXT);"
-        "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        " name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);"
-        "INSERT INTO fields (name, fieldname, fieldtype) VALUES"
-        " ('field0', 'Name', 'TEXT'), ('field1', 'Age', 'INTEGER');"
-        "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0);")
-    con.executemany("INSERT INTO data (field0, field1) VALUES (?, ?)", PEOPLE)
-    con.commit()
-    con.close()
 
 
 class Speech:
@@ -236,7 +219,7 @@ def start_window_manager(workdir):
 def run(exe, workdir):
     a = shared.pyatspi()
     card_file = os.path.join(workdir, "people.orvn")
-    make_card_file(card_file)
+    make_card_file(card_file, [("Name", "TEXT"), ("Age", "INTEGER")], PEOPLE)
     start_window_manager(workdir)
     speech = start_orca(workdir)
 

@@ -86,6 +86,10 @@ app_dir=$(dirname "$exe")
 [[ -f $app_dir/help.html ]] || fail "help.html is not next to the executable in $app_dir"
 [[ -f $app_dir/help.de.html ]] || fail "help.de.html is not next to the executable in $app_dir"
 grep -q '<html lang="de">' "$app_dir/help.de.html" || fail "help.de.html is not the German page"
+[[ -f $app_dir/help.css ]] || fail "help.css, the help pages' style sheet, is not next to them in $app_dir"
+for page in help.html help.de.html; do
+    grep -q '<link rel="stylesheet" href="help.css">' "$app_dir/$page" || fail "$page does not use help.css"
+done
 # Qt's own German texts, where the program's Qt looks for them.
 [[ -f /usr/share/qt6/translations/qtbase_de.qm ]] || fail "Qt's German translation is not installed"
 for f in /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \

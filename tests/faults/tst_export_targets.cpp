@@ -52,14 +52,13 @@ TEST(ExportTargets, AReaderThatGoesAwayFailsTheExportWithoutEndingTheProgram)
         CardFileSession editor(path);
         editor.Load();
         editor.setValues({"typed", "7", "7.5"});
-        editor.markModified();
         std::ostringstream log;
         const auto failed = thrownStoreError([&] { editor.ExportCards(pipe.path()); });
         if (!failed)
             log << "not failed\n";
         else
             log << failed->code() << " " << failed->name() << ": " << failed->systemError().message() << "\n";
-        log << (editor.state().CardModified && editor.values()[0] == "typed" ? "edits kept" : "edits lost") << "\n";
+        log << (editor.CardModified() && editor.values()[0] == "typed" ? "edits kept" : "edits lost") << "\n";
         // The card file was released on the way out.
         log << outcome([&] { editor.SaveCard(); }) << "\n";
         return log.str();

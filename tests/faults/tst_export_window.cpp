@@ -4,6 +4,7 @@
 // Each time the editor goes on with the edit typed before the export.
 #include "store/CardFile.h"
 #include "support/Fifo.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/Files.h"
 #include "support/Modal.h"
@@ -30,6 +31,7 @@ using orvane::test::ShellLock;
 using orvane::test::TestPrompts;
 using orvane::test::WhenModal;
 using orvane::test::child;
+using orvane::test::trigger;
 using orvane::test::readBytes;
 
 namespace {
@@ -46,15 +48,6 @@ QString cardFile(const QTemporaryDir& dir, int cards)
         .exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(cards)
               + ") INSERT INTO data (field0, field1, field2) SELECT 'text ' || i, i, i + 0.5 FROM n");
     return path;
-}
-
-bool trigger(TDBeditor& editor, const char* item)
-{
-    auto* action = editor.findChild<QAction*>(QLatin1String(item));
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
 }
 
 /// Types into a value cell as a user does: a click, a double click, the text.
@@ -106,13 +99,7 @@ private slots:
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts)
     {
-        auto editor = std::make_unique<TDBeditor>(path, prompts, nullptr);
-        editor->LoadState();
-        editor->show();
-        editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor.get()))
-            qWarning("the editor did not become active");
-        return editor;
+        return orvane::test::openEditor(path, prompts);
     }
 
     /// The edit typed before the export is still there, and leaving the
@@ -120,7 +107,7 @@ private:
     static void expectEditKeptAndSaved(TDBeditor& editor, const QString& path)
     {
         QCOMPARE(valueShown(editor, 0), QStringLiteral("Pending"));
-        QVERIFY(editor.session().state().CardModified);
+        QVERIFY(editor.session().CardModified());
         QTest::mouseClick(child<QPushButton>(editor, "CardBtnNext"), Qt::LeftButton);
         QCOMPARE(storedName(path, 1), std::string("Pending"));
         QCOMPARE(RawDb(path.toStdString()).integrityCheck(), std::string("ok"));

@@ -70,7 +70,6 @@ void hostileNamesWork(const std::string& path)
     editor.Load();
     ASSERT_EQ(editor.state().FieldNames, (std::vector<std::string>{"Quote", "Semi", "Long"}));
     editor.setValues({"it's \"quoted\"; DROP TABLE data; --", "-12", "3.25"});
-    editor.markModified();
     editor.Sort({{"Long", SortDirection::Decreasing}, {"Semi", SortDirection::Increasing}});
     RawDb db(path);
     EXPECT_EQ(db.rows("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" +
@@ -89,7 +88,6 @@ void invalidUtf8Kept(const std::string& path)
     TempDir out;
     ASSERT_EQ(editor.ExportCards(out.file("e.txt")).outcome, orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(out.file("e.txt")), "a\xC3(\xFF\xFE z\t1\t1.5\n");
-    editor.markModified();
     editor.SaveCard();
     EXPECT_EQ(RawDb(path).rows("SELECT hex(field0) FROM data"),
               std::vector<std::string>{"61C328FFFE207A"});
@@ -106,7 +104,6 @@ void otherCardsUntouched(const std::string& path)
         if (outcome([&] { editor.ShowCardAt(position); }) != "ok")
             continue;
         editor.setValues({"typed"});
-        editor.markModified();
         (void)outcome([&] { editor.SaveCard(); });
         (void)outcome([&] { editor.DataCardDelete(); });
         EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM data WHERE field0='one' AND id=1").at(0), "1")
@@ -430,7 +427,6 @@ TEST_P(ForeignFiles, ClearOutcomeNeverCrashOrHang)
         log << "First=" << outcome([&] { editor.NavFirst(); }) << "\n";
         log << "reading " << (readBytes(path) == bytes ? "wrote nothing" : "CHANGED THE FILE") << "\n";
         log << "Export=" << outcome([&] { editor.ExportCards(exports.file("e.txt")); }) << "\n";
-        editor.markModified();
         log << "Save=" << outcome([&] { editor.SaveCard(); }) << "\n";
         log << "Add=" << outcome([&] { editor.DataCardAdd(); }) << "\n";
         log << "Copy=" << outcome([&] { editor.DataCardCopy(); }) << "\n";

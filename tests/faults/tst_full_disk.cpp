@@ -52,7 +52,6 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
     editor.Load();
     editor.NavNext();
     editor.setValues({std::string(100000, 'n'), "12", "3.5"});
-    editor.markModified();
     const auto edits = editor.values();
     {
         Filler filler(mount.file("filler"), 0);
@@ -71,7 +70,7 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
             EXPECT_EQ(RawDb(path).integrityCheck(), "ok");
             EXPECT_EQ(dump(path), oldState);
             EXPECT_EQ(editor.values(), edits);
-            EXPECT_TRUE(editor.state().CardModified);
+            EXPECT_TRUE(editor.CardModified());
             EXPECT_EQ(editor.state().CardCount, 5);
         }
         EXPECT_FALSE(orvane::isCardFile(mount.file("new.orvn")));
@@ -104,7 +103,6 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         CardFileSession editor(path);
         editor.Load();
         editor.setValues(edits);
-        editor.markModified();
         std::string result;
         {
             Filler filler(mount.file("filler"), spare);
@@ -114,7 +112,7 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         SCOPED_TRACE("spare bytes " + std::to_string(spare));
         ASSERT_EQ(RawDb(path).integrityCheck(), "ok");
         if (result == "ok") {
-            EXPECT_FALSE(editor.state().CardModified);
+            EXPECT_FALSE(editor.CardModified());
             RawDb db(path);
             EXPECT_EQ(db.rows("SELECT length(field0) || ' ' || field1 FROM data WHERE id=1"),
                       std::vector<std::string>{"200000 7"});
@@ -122,7 +120,7 @@ TEST(FullDisk, SaveAtEveryFreeSpace)
         }
         EXPECT_TRUE(diskFull(result)) << result;
         EXPECT_EQ(dump(path), oldState);
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
         EXPECT_EQ(editor.values(), edits);
     }
     std::cout << "[ full     ] free-space levels tried: " << levels << "\n";

@@ -123,7 +123,6 @@ TEST_F(Hardening, HostileSchemaCannotCallUnsafeFunctions)
     CardFileSession editor(path);
     editor.Load();
     editor.setValues({"x", "1", "2"});
-    editor.markModified();
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"SaveCard", [&] { editor.SaveCard(); }},
         {"Add", [&] { editor.DataCardAdd(); }},

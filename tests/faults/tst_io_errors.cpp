@@ -28,7 +28,6 @@ void editSecondCard(CardFileSession& editor)
 {
     editor.NavNext();
     editor.setValues({"edited 'O\"Brien'; --", "77", "9.25"});
-    editor.markModified();
 }
 
 // A few cards to import, in a file that lives as long as the test program.
@@ -127,8 +126,8 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
         // What the user typed is never lost.
         EXPECT_EQ(editor.values(), before.values());
         // The mark goes only once the edits are in the file.
-        if (state == oldState || !before.state().CardModified) {
-            EXPECT_EQ(editor.state().CardModified, before.state().CardModified);
+        if (state == oldState || !before.CardModified()) {
+            EXPECT_EQ(editor.CardModified(), before.CardModified());
         }
         if (state == oldState) {
             EXPECT_EQ(editor.state().CardCount, before.state().CardCount);

@@ -68,7 +68,6 @@ int watchRowChanges(sqlite3* db, const char**, const sqlite3_api_routines*)
     for (long tag = firstTag;; ++tag) {
         editor.ShowCardAt((tag * 7) % editor.state().CardCount);
         editor.setValues(tagged(tag, 200000));
-        editor.markModified();
         if (tag % 5 == 0)
             editor.DataCardCopy(); // saves the source, then a new card takes its texts
         editor.SaveCard();

@@ -29,7 +29,6 @@ struct LockedCommand {
 void edit(CardFileSession& editor, const char* text)
 {
     editor.setValues({text, "99", "9.5"});
-    editor.markModified();
 }
 
 const LockedCommand kCommands[] = {
@@ -83,7 +82,7 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
             CardFileSession& editor = editors.at(command.name);
             const CardFileSession copy = editor;
             const std::string result = outcome([&] { command.run(editor, dir.path()); });
-            const bool kept = editor.values() == copy.values() && editor.state().CardModified == copy.state().CardModified &&
+            const bool kept = editor.values() == copy.values() && editor.CardModified() == copy.CardModified() &&
                               editor.state().CardCount == copy.state().CardCount && editor.state().CardId == copy.state().CardId;
             log << command.name << "=" << result << (result == "ok" || kept || !command.prepare ? "" : " [state lost]")
                 << "\n";

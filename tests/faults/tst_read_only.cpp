@@ -33,7 +33,6 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
     EXPECT_EQ(editor.ExportCards(mount.file("out.txt")).outcome, orvane::ExportOutcome::CannotOpen);
 
     editor.setValues({"changed", "5", "6"});
-    editor.markModified();
     const CardFileSession edited = editor;
     const std::pair<const char*, std::function<void()>> writers[] = {
         {"SaveCard", [&] { editor.SaveCard(); }},
@@ -46,7 +45,7 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
         SCOPED_TRACE(name);
         EXPECT_EQ(outcome(command), "error: attempt to write a readonly database");
         EXPECT_EQ(editor.values(), edited.values());
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
         EXPECT_EQ(editor.state().CardCount, 3);
         EXPECT_EQ(editor.state().CardId, edited.state().CardId);
     }

@@ -73,7 +73,7 @@ TEST_F(ThreeFields, LoadsACardFileWithNoCards)
     EXPECT_EQ(editor.state().CardId, 0);
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
     EXPECT_EQ(status(editor), "Card 0 of 0");
-    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified());
     EXPECT_FALSE(editor.IsSorted());
 }
 
@@ -110,7 +110,6 @@ TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
     EXPECT_EQ(editor.values(), (Strings{"x", "5", "0.5"}));
 
     editor.setValues({"07", "7.9", "2.50"});
-    editor.markModified();
     editor.SaveCard();
     EXPECT_EQ(RawDb(path).quotedCard(1), "'07', 7, 2.5");
 }
@@ -183,14 +182,13 @@ TEST_F(ThreeFields, ShowCardWithNoCardsChangesNothingOnScreen)
     CardFileSession editor = open();
     editor.setValues({"typed", "1", "2"});
     const std::string before = status(editor);
-    editor.markModified();
     editor.ShowCardAt(3);
 
     EXPECT_EQ(editor.state().CardIndex, -1);
     EXPECT_EQ(editor.state().CardId, 0);
     EXPECT_EQ(editor.values(), (Strings{"typed", "1", "2"}));
     EXPECT_EQ(status(editor), before);
-    EXPECT_TRUE(editor.state().CardModified); // nothing could be saved
+    EXPECT_TRUE(editor.CardModified()); // nothing could be saved
     EXPECT_TRUE(RawDb(path).cardIds().empty());
 }
 
@@ -239,9 +237,8 @@ TEST_F(ThreeFields, SaveCardWritesEveryFieldByItsType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         editor.setValues(c.values);
-        editor.markModified();
         editor.SaveCard();
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         EXPECT_EQ(RawDb(path).quotedCard(2), c.stored);
         EXPECT_EQ(RawDb(path).quotedCard(1), "'first', 1, 1.0");
     }
@@ -278,7 +275,6 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         CardFileSession editor = open();
         const Strings edited = {"A2", "9.5", c.third, "D2", "8.5"};
         editor.setValues(edited);
-        editor.markModified();
 
         try {
             editor.NavNext();
@@ -292,7 +288,7 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
 
         EXPECT_EQ(RawDb(path).allCards(), before);
         EXPECT_EQ(editor.values(), edited);
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
         EXPECT_EQ(editor.state().CardId, 1);
         EXPECT_EQ(status(editor), "Card 1 of 2");
 
@@ -311,30 +307,75 @@ TEST_F(ThreeFields, LeavingAnUntouchedCardKeepsNulls)
     exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), ('b', 2, 2.0)");
     CardFileSession editor = open();
     EXPECT_EQ(editor.values(), (Strings{"", "", ""}));
-    editor.markModified(); // entering and leaving the grid
     editor.NavNext();
-    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified());
     EXPECT_EQ(RawDb(path).quotedCard(1), "NULL, NULL, NULL");
     EXPECT_EQ(RawDb(path).quotedCard(2), "'b', 2, 2.0");
 }
 
-TEST_F(ThreeFields, NothingIsSavedWithoutThePendingFlag)
+// A text typed and then put back as it was shown is no edit: leaving the
+// card writes nothing, so what another program stored stays as it was.
+TEST_F(ThreeFields, TextsPutBackAsShownWriteNothing)
 {
-    exec("INSERT INTO data (field0, field1, field2) VALUES ('a', 1, 1.0), ('b', 2, 2.0)");
+    exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, 1, 1.0), ('b', 2, 2.0)");
     CardFileSession editor = open();
-    editor.setValues({"changed", "9", "9"});
+    editor.edit(0, "changed");
+    editor.edit(1, "9");
+    EXPECT_TRUE(editor.CardModified());
+    editor.edit(0, "");
+    editor.edit(1, "1");
+    EXPECT_FALSE(editor.CardModified());
     editor.NavNext();
     editor.SaveCard();
-    EXPECT_EQ(RawDb(path).quotedCard(1), "'a', 1, 1.0");
+    EXPECT_EQ(RawDb(path).quotedCard(1), "NULL, 1, 1.0");
+}
+
+// What the user typed is saved by whatever leaves the card; typing alone
+// makes the card edited, nothing else has to say so.
+TEST_F(ThreeFields, AnEditAloneIsSavedByEveryCommandThatLeavesTheCard)
+{
+    exec("INSERT INTO data (field0, field1, field2) VALUES ('c1', 1, 1.0), ('c2', 2, 2.0), ('c3', 3, 3.0)");
+    const struct {
+        const char* what;
+        void (*run)(CardFileSession&);
+    } commands[] = {
+        {"First", [](CardFileSession& e) { e.NavFirst(); }},
+        {"Prev", [](CardFileSession& e) { e.NavPrev(); }},
+        {"Next", [](CardFileSession& e) { e.NavNext(); }},
+        {"Last", [](CardFileSession& e) { e.NavLast(); }},
+        {"Pick", [](CardFileSession& e) { e.NavPick(3); }},
+        {"Pick cancelled", [](CardFileSession& e) { e.NavPick(std::nullopt); }},
+        {"Add", [](CardFileSession& e) { e.DataCardAdd(); }},
+        {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }},
+        {"Sort", [](CardFileSession& e) { e.Sort({{"Age", SortDirection::Decreasing}}); }},
+        {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const std::string file = copyInto(caseDir);
+        CardFileSession editor = open(file);
+        editor.NavNext();
+        EXPECT_FALSE(editor.CardModified());
+        editor.edit(0, "typed");
+        editor.edit(2, "2.5");
+        EXPECT_TRUE(editor.CardModified());
+
+        c.run(editor);
+
+        EXPECT_EQ(RawDb(file).quotedCard(2), "'typed', 2, 2.5");
+        EXPECT_EQ(RawDb(file).quotedCard(1), "'c1', 1, 1.0");
+        // Only a copy holds texts the file does not have yet.
+        EXPECT_EQ(editor.CardModified(), std::string(c.what) == "Copy");
+    }
 }
 
 TEST_F(ThreeFields, SaveCardWithNoCardsWritesNothingAndKeepsTheFlag)
 {
     CardFileSession editor = open();
     editor.setValues({"typed", "1", "2"});
-    editor.markModified();
     editor.SaveCard();
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_TRUE(editor.CardModified());
     EXPECT_TRUE(RawDb(path).cardIds().empty());
 }
 
@@ -350,7 +391,6 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
     ASSERT_EQ(editor.state().CardId, 3000000000);
     EXPECT_EQ(editor.values(), (Strings{"big", "3", "3"}));
     editor.setValues({"edited", "33", "3.5"});
-    editor.markModified();
     editor.NavFirst();
     EXPECT_EQ(RawDb(path).quotedCard(3000000000), "'edited', 33, 3.5");
     EXPECT_EQ(RawDb(path).quotedCard(-1294967296), "'wrapped', 1, 1.0");
@@ -358,9 +398,8 @@ TEST_F(ThreeFields, IdsBeyond32BitsNameOnlyTheirOwnCard)
 
     // A negative id is a real card too: its edits are saved, not dropped.
     editor.setValues({"negative", "-1", "-1.5"});
-    editor.markModified();
     editor.NavNext();
-    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified());
     EXPECT_EQ(RawDb(path).quotedCard(-1294967296), "'negative', -1, -1.5");
     EXPECT_EQ(RawDb(path).quotedCard(5), "'five', 5, 5.0");
 
@@ -381,12 +420,11 @@ TEST_F(EditorTest, ACardWhoseIdOthersShareIsNeitherSavedNorDeleted)
     CardFileSession editor = open();
     ASSERT_EQ(editor.state().CardId, 1);
     editor.setValues({"edited"});
-    editor.markModified();
     const auto saveRefused = thrownStoreError([&] { editor.NavNext(); });
     ASSERT_TRUE(saveRefused);
     EXPECT_EQ(saveRefused->code(), StoreError::Code::SharedIdOnSave);
     EXPECT_EQ(saveRefused->id(), 1);
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_TRUE(editor.CardModified());
     EXPECT_EQ(editor.values(), (Strings{"edited"}));
 
     const auto deleteRefused = thrownStoreError([&] { editor.DataCardDelete(); });
@@ -428,11 +466,10 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
         ASSERT_EQ(editor.values(), (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
         for (const auto& [field, text] : c.edits)
             edit(editor, field, text);
-        editor.markModified();
 
         editor.NavNext();
 
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         const auto rows = RawDb(file).table(stored);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), c.row);
@@ -460,7 +497,7 @@ TEST_F(EditorTest, ATextWithANulByteKeepsEveryByte)
         const char* what;
         void (*act)(CardFileSession&);
     } cases[] = {
-        {"another field saved", [](CardFileSession& e) { edit(e, 1, "y"); e.markModified(); e.SaveCard(); }},
+        {"another field saved", [](CardFileSession& e) { edit(e, 1, "y"); e.SaveCard(); }},
         // The copy is written whole, the text through the same statements.
         {"copied", [](CardFileSession& e) { e.DataCardCopy(); e.NavFirst(); }},
         {"copied, another field of the copy edited",
@@ -473,7 +510,7 @@ TEST_F(EditorTest, ATextWithANulByteKeepsEveryByte)
         CardFileSession editor = open(file);
         EXPECT_EQ(editor.values(), (Strings{std::string("a\0b", 3), "x"}));
         c.act(editor);
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         for (const std::string& note : RawDb(file).rows("SELECT typeof(field0) || ' ' || hex(field0) FROM data"))
             EXPECT_EQ(note, "text 610062");
         EXPECT_EQ(RawDb(file).integrityCheck(), "ok");
@@ -510,10 +547,9 @@ TEST_F(ThreeFields, NavigationStaysWithinTheCards)
 
     // Staying on the last card still saves it and reads it back.
     edit(editor, 0, "saved");
-    editor.markModified();
     editor.NavNext();
     EXPECT_EQ(RawDb(path).quotedCard(10), "'saved', 0, 0.0");
-    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified());
 }
 
 TEST_F(ThreeFields, NavigationWithOneCardOrNone)
@@ -541,9 +577,8 @@ TEST_F(ThreeFields, NavigationWithOneCardOrNone)
     // Pick does nothing at all with one card, not even save.
     EXPECT_FALSE(one.CanPick());
     edit(one, 0, "pending");
-    one.markModified();
     one.NavPick(1);
-    EXPECT_TRUE(one.state().CardModified);
+    EXPECT_TRUE(one.CardModified());
     EXPECT_EQ(RawDb(path).quotedCard(1), "'only', 0, 0.0");
 }
 
@@ -567,11 +602,10 @@ TEST_F(ThreeFields, PickChoosesAPositionAndClampsIt)
 
     // Cancel keeps the position but saves pending edits and reloads the card.
     editor.NavPick(7);
-    editor.setValues({"unsaved", "1", "1"});
+    exec("UPDATE data SET field1 = 70 WHERE id = 7"); // another program
     editor.NavPick(std::nullopt);
-    EXPECT_EQ(editor.values(), (Strings{"c7", "0", "0"}));
+    EXPECT_EQ(editor.values(), (Strings{"c7", "70", "0"}));
     editor.setValues({"saved", "1", "1"});
-    editor.markModified();
     editor.NavPick(std::nullopt);
     EXPECT_EQ(editor.state().CardIndex, 6);
     EXPECT_EQ(editor.values(), (Strings{"saved", "1", "1"}));
@@ -607,7 +641,6 @@ TEST_F(ThreeCards, AFailedSaveMovesNothing)
         SCOPED_TRACE(c.what);
         CardFileSession editor = open();
         editor.setValues({"a2", "9223372036854775808", "1.5"}); // no 64-bit integer
-        editor.markModified();
 
         const auto refused = thrownStoreError([&] { c.command(editor); });
         ASSERT_TRUE(refused);
@@ -647,14 +680,13 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         const Strings before = RawDb(file).allCards();
         const Strings edited = {"b2", "22", "2.25"};
         editor.setValues(edited);
-        editor.markModified();
 
         const auto refused = thrownStoreError([&] { editor.NavNext(); });
         ASSERT_TRUE(refused) << "the save was reported as done";
         EXPECT_EQ(refused->code(), c.code);
         EXPECT_EQ(refused->id(), 2);
 
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
         EXPECT_EQ(editor.values(), edited);
         EXPECT_EQ(editor.state().CardId, 2);
         EXPECT_EQ(status(editor), "Card 2 of 3");
@@ -664,7 +696,7 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         const auto again = thrownStoreError([&] { editor.SaveCard(); });
         ASSERT_TRUE(again);
         EXPECT_EQ(again->code(), c.code);
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
     }
 }
 
@@ -672,7 +704,6 @@ TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
 {
     CardFileSession editor = open();
     editor.setValues({"a2", "11", "1.25"});
-    editor.markModified();
 
     editor.DataCardAdd();
 
@@ -681,7 +712,7 @@ TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
     EXPECT_EQ(editor.state().CardId, 4);
     EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
     EXPECT_EQ(status(editor), "Card 4 of 4");
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified()); // nothing typed on it yet: leaving it writes nothing
     EXPECT_EQ(RawDb(path).allCards(), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
                                                "4: '', 0, 0.0"}));
 }
@@ -690,7 +721,6 @@ TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
 {
     CardFileSession editor = open();
     editor.setValues({"typed", "5", "6"});
-    editor.markModified();
 
     editor.DataCardAdd();
 
@@ -723,7 +753,6 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
         editor.ShowCardAt(c.index);
         // Pending edits of the deleted card go with it; no other card changes.
         editor.setValues({"lost", "99", "99"});
-        editor.markModified();
 
         editor.DataCardDelete();
 
@@ -732,7 +761,7 @@ TEST_F(ThreeCards, DeleteShowsTheCardThatTakesItsPlace)
         EXPECT_EQ(editor.state().CardId, c.shownId);
         EXPECT_EQ(editor.values(), c.shownValues);
         EXPECT_EQ(status(editor), c.status);
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         for (const std::string& card : RawDb(file).allCards())
             EXPECT_NE(std::find(before.begin(), before.end(), card), before.end()) << card;
     }
@@ -785,14 +814,13 @@ TEST_F(ThreeCards, CopyTakesUnsavedEditsToSourceAndCopy)
     CardFileSession editor = open();
     editor.NavNext();
     editor.setValues({"b'2", "22", "2.25"});
-    editor.markModified();
 
     editor.DataCardCopy();
 
     EXPECT_EQ(editor.state().CardId, 4);
     EXPECT_EQ(status(editor), "Card 4 of 4");
     EXPECT_EQ(editor.values(), (Strings{"b'2", "22", "2.25"}));
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_TRUE(editor.CardModified());
     EXPECT_EQ(RawDb(path).quotedCard(2), "'b''2', 22, 2.25");
     EXPECT_EQ(RawDb(path).quotedCard(4), "'', 0, 0.0"); // not saved yet
 
@@ -953,7 +981,7 @@ TEST_F(NameAgeCity, CardOnesTextsTypedOnCardTwoAreSaved)
         {"Last, then back", [](CardFileSession& e) { e.NavLast(); e.NavPrev(); e.NavPrev(); e.NavPrev(); },
          {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
         {"after card 1 was edited and saved",
-         [](CardFileSession& e) { edit(e, 2, "Rome"); e.markModified(); e.NavNext(); }, {"bob", "30", "Rome"},
+         [](CardFileSession& e) { edit(e, 2, "Rome"); e.NavNext(); }, {"bob", "30", "Rome"},
          "'bob', 30, 'Rome'"},
     };
     for (const auto& c : cases) {
@@ -963,13 +991,12 @@ TEST_F(NameAgeCity, CardOnesTextsTypedOnCardTwoAreSaved)
         CardFileSession editor = open(file);
         c.reach(editor);
         ASSERT_EQ(editor.state().CardId, 2);
-        editor.markModified();
         for (std::size_t field = 0; field < c.typed.size(); ++field)
             edit(editor, field, c.typed[field]);
 
         editor.NavFirst();
 
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         EXPECT_EQ(RawDb(file).quotedCard(2), "'bob', 30, '" + c.typed[2] + "'");
         EXPECT_EQ(RawDb(file).quotedCard(1), c.cardOne);
         EXPECT_EQ(editor.values(), c.typed);
@@ -1003,13 +1030,12 @@ TEST_F(NameAgeCity, EmptyCriteriaKeepTheEarlierOrder)
     CardFileSession editor = open();
     editor.Sort({{"Age", SortDirection::Decreasing}});
     edit(editor, 0, "pending");
-    editor.markModified();
 
     editor.Sort({});
 
     EXPECT_EQ(editor.state().SortOrder, "\"field1\" DESC, id ASC");
     EXPECT_EQ(description(editor), "Age : Decreasing\n");
-    EXPECT_TRUE(editor.state().CardModified); // nothing was shown again, so nothing saved
+    EXPECT_TRUE(editor.CardModified()); // nothing was shown again, so nothing saved
     EXPECT_EQ(RawDb(path).quotedCard(4), "'Bob', 40, 'Alta'");
 }
 
@@ -1017,7 +1043,6 @@ TEST_F(NameAgeCity, APendingEditLandsOnTheCardItWasMadeOn)
 {
     CardFileSession editor = open();
     editor.setValues({"zed", "30", "Oslo"});
-    editor.markModified();
     editor.Sort({{"Name", SortDirection::Increasing}});
     EXPECT_EQ(RawDb(path).quotedCard(1), "'zed', 30, 'Oslo'");
     EXPECT_EQ(editor.state().CardId, 2);
@@ -1070,7 +1095,6 @@ TEST_F(NameAgeCity, UnderASortAddAndCopyShowTheNewCard)
     // A copy of Bob(4), edited to 35: until it is saved the copy (id 7) holds
     // Age 0, so it stands right after New(6).
     editor.setValues({"Bob", "35", "Alta"});
-    editor.markModified();
     editor.DataCardCopy();
     EXPECT_EQ(editor.state().CardId, 7);
     EXPECT_EQ(editor.state().CardIndex, 1);
@@ -1094,7 +1118,6 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
         editor.Sort({{"Age", SortDirection::Increasing}});
         ASSERT_EQ(editor.state().CardId, 2); // Ann, 25: first
         editor.setValues({"Ann", "-1", "Bergen"});
-        editor.markModified();
 
         if (copy)
             editor.DataCardCopy();
@@ -1193,7 +1216,6 @@ TEST_F(ForeignValues, LeavingACardKeepsEveryValueNobodyEdited)
          [](CardFileSession& e) {
              e.Sort({{"Note", SortDirection::Decreasing}});
              e.NavFirst();
-             e.markModified();
              e.Unsort();
          }},
         {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }},
@@ -1204,7 +1226,6 @@ TEST_F(ForeignValues, LeavingACardKeepsEveryValueNobodyEdited)
              e.NavNext();
              e.DataCardDelete();
              ASSERT_EQ(e.state().CardId, 2);
-             e.markModified();
              e.NavFirst();
          }},
     };
@@ -1216,7 +1237,6 @@ TEST_F(ForeignValues, LeavingACardKeepsEveryValueNobodyEdited)
         CardFileSession editor = open(file);
         editor.NavNext();
         ASSERT_EQ(editor.state().CardId, 2);
-        editor.markModified(); // a click into the grid
         edit(editor, 0, "seen");
 
         c.leave(editor);
@@ -1234,10 +1254,9 @@ TEST_F(ForeignValues, ACardOnlyClickedWritesNothing)
     for (int round = 0; round < 3; ++round) {
         for (std::int64_t position : {1, 0, 2, 1}) {
             editor.ShowCardAt(position);
-            editor.markModified();
         }
         editor.SaveCard();
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
     }
     EXPECT_TRUE(readBytes(path) == before) << "the file was written";
 }
@@ -1275,13 +1294,12 @@ TEST_F(NameCountAmount, AnotherProgramsChangesToFieldsNobodyEditedStay)
         const std::string file = copyInto(caseDir);
         CardFileSession editor = open(file);
         RawDb(file).exec(c.elsewhere);
-        editor.markModified();
         for (const auto& [field, text] : c.edits)
             edit(editor, field, text);
 
         editor.NavNext();
 
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         EXPECT_EQ(RawDb(file).quotedCard(1), c.stored);
         EXPECT_EQ(RawDb(file).quotedCard(2), "'Bob', 2, 2.5");
     }
@@ -1295,7 +1313,6 @@ TEST_F(NameCountAmount, ASaveIsOneUpdate)
          "CREATE TRIGGER counted AFTER UPDATE ON data BEGIN INSERT INTO updates VALUES (1); END");
     CardFileSession editor = open();
     editor.setValues({"Zoe", "3", "3.5"});
-    editor.markModified();
     editor.NavNext();
     EXPECT_EQ(RawDb(path).quotedCard(1), "'Zoe', 3, 3.5");
     EXPECT_EQ(RawDb(path).value("SELECT count(*) FROM updates"), "1");
@@ -1321,7 +1338,6 @@ TEST_F(NameCountAmount, AFailedSaveAddsNoCard)
         editor.NavNext();
         const Strings edited = {"Bobby", "9223372036854775808", "2.5"}; // no 64-bit integer
         editor.setValues(edited);
-        editor.markModified();
 
         const auto refused = thrownStoreError([&] { c.run(editor); });
         ASSERT_TRUE(refused);
@@ -1331,7 +1347,7 @@ TEST_F(NameCountAmount, AFailedSaveAddsNoCard)
         EXPECT_EQ(editor.state().CardId, 2);
         EXPECT_EQ(status(editor), "Card 2 of 2");
         EXPECT_EQ(editor.values(), edited);
-        EXPECT_TRUE(editor.state().CardModified);
+        EXPECT_TRUE(editor.CardModified());
 
         // Mended, the command goes through: one card more, the edit saved.
         edit(editor, 1, "22");

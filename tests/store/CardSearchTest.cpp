@@ -104,7 +104,7 @@ TEST_F(FindTest, TheFoundCardIsShownWithItsValues)
     ASSERT_EQ(result.outcome, SearchOutcome::Found);
     EXPECT_EQ(session.values(), (Strings{"Bernd", "41", "2.25", "meier lives here"}));
     // Shown as a fetch shows it: leaving it unedited writes nothing.
-    session.markModified();
+    EXPECT_FALSE(session.CardModified());
     session.NavNext();
     EXPECT_EQ(RawDb(path).quotedCard(2), "'Bernd', 41, 2.25, 'meier lives here'");
 }
@@ -281,11 +281,10 @@ TEST_F(FindTest, PendingEditsAreSavedBeforeTheSearch)
 {
     CardFileSession session = open();
     edit(session, 3, "now Findme");
-    session.markModified();
     const FindResult result = session.FindCard("findme", kAnyField, Next);
     EXPECT_EQ(result.outcome, SearchOutcome::Found);
     EXPECT_TRUE(result.wrapped); // the shown card, now saved, is the only match
-    EXPECT_FALSE(session.state().CardModified);
+    EXPECT_FALSE(session.CardModified());
     EXPECT_EQ(RawDb(path).quotedCard(1), "'Anna', 30, 1.5, 'now Findme'");
     EXPECT_EQ(session.values().at(3), "now Findme");
 }
@@ -297,14 +296,13 @@ TEST_F(FindTest, AFailedSaveMovesNothingAndKeepsTheEdits)
     session.ShowCardAt(1);
     edit(session, 0, "Bernd Meier");
     edit(session, 2, "1e999"); // beyond a double: the save fails
-    session.markModified();
     const std::vector<std::string> typed = session.values();
     const std::vector<std::string> before = RawDb(path).allCards();
     const auto error = thrownStoreError([&] { session.FindCard("meier", kAnyField, Next); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), StoreError::Code::RealOverflow);
     EXPECT_EQ(session.values(), typed);
-    EXPECT_TRUE(session.state().CardModified);
+    EXPECT_TRUE(session.CardModified());
     EXPECT_EQ(session.state().CardId, 2);
     EXPECT_EQ(status(session), "Card 2 of 5");
     EXPECT_EQ(RawDb(path).allCards(), before);

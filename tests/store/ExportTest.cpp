@@ -102,14 +102,13 @@ TEST_F(AnnAndBob, LeavesTheEditorAndPendingEditsAlone)
     CardFileSession editor = open();
     editor.NavLast();
     editor.setValues({"Bobby", "28", "Rome"});
-    editor.markModified();
 
     const std::string target = dir.file("cards.txt");
     ASSERT_EQ(editor.ExportCards(target).outcome, ExportOutcome::Written);
 
     EXPECT_EQ(readBytes(target), "Ann\t34\tOslo\nBob\t27\t\n");
     EXPECT_EQ(editor.values(), (std::vector<std::string>{"Bobby", "28", "Rome"}));
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_TRUE(editor.CardModified());
     EXPECT_EQ(editor.state().CardId, 2);
     EXPECT_EQ(editor.state().CardIndex, 1);
 }

@@ -30,7 +30,7 @@ std::string everything(const CardFileSession& session)
     const EditorState& s = session.state();
     std::ostringstream out;
     out << "index " << s.CardIndex << ", count " << s.CardCount << ", id " << s.CardId << ", edited "
-        << s.CardModified << ", order [" << s.SortOrder << "], sorted by [" << description(session) << "], fields";
+        << session.CardModified() << ", order [" << s.SortOrder << "], sorted by [" << description(session) << "], fields";
     for (std::size_t i = 0; i < s.FieldNames.size(); ++i)
         out << " " << s.FieldNames[i] << "/" << s.ColumnNames[i] << "/" << static_cast<int>(s.ColumnTypes[i]);
     out << ", values";
@@ -99,7 +99,6 @@ protected:
         if (edited) {
             edit(editor, 0, "typed");
             edit(editor, 2, "9.25");
-            editor.markModified();
         }
         return editor;
     }
@@ -172,7 +171,8 @@ TEST_F(FailedCommand, ACardDeletedBehindTheSessionStopsEveryCommandUntilItsEdits
             fs::copy_file(path, file);
             CardFileSession editor = prepared(file, true);
             ASSERT_EQ(editor.values(), edited);
-            CardFileSession twin = prepared(twinFile, false);
+            // The twin keeps its edits without failing first, or has none.
+            CardFileSession twin = prepared(twinFile, keep && command.saves);
             RawDb(file).exec("DELETE FROM data WHERE id=4");
             RawDb(twinFile).exec("DELETE FROM data WHERE id=4");
             const std::string before = everything(editor);
@@ -187,19 +187,17 @@ TEST_F(FailedCommand, ACardDeletedBehindTheSessionStopsEveryCommandUntilItsEdits
                     EXPECT_EQ(everything(editor), before);
                     EXPECT_EQ(RawDb(file).allCards(), cardsBefore);
                 }
-                // The twin has no edits to settle; it only counts the cards again.
                 if (keep) {
                     editor.KeepEditsAsNewCard();
                     // The edited fields, the one left as shown at its default.
                     EXPECT_EQ(RawDb(file).quotedCard(6), "'typed', 0, 9.25");
                     EXPECT_EQ(editor.values(), edited);
-                    EXPECT_FALSE(editor.state().CardModified);
-                    RawDb(twinFile).exec("INSERT INTO data (field0, field2) VALUES ('typed', 9.25)");
-                    twin.DropEdits();
-                    twin.setValues(edited); // shown, not pending
+                    EXPECT_FALSE(editor.CardModified());
+                    twin.KeepEditsAsNewCard();
                 } else {
                     editor.DropEdits();
                     EXPECT_EQ(RawDb(file).allCards(), cardsBefore);
+                    // The twin has no edits to settle; it only counts the cards again.
                     twin.DropEdits();
                 }
                 EXPECT_EQ(editor.state().CardCount, keep ? 5 : 4);
@@ -275,14 +273,13 @@ TEST_F(WrittenThenFailed, TheStateKeepsWhatWasWrittenAndNothingElse)
         editor.Load();
         editor.NavNext();
         edit(editor, 0, "typed");
-        editor.markModified();
 
         const auto refused = thrownStoreError([&] { c.command(editor); });
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->code(), StoreError::Code::CardIdNotInteger);
         EXPECT_EQ(status(editor), c.status);
         EXPECT_EQ(editor.values(), c.values);
-        EXPECT_FALSE(editor.state().CardModified);
+        EXPECT_FALSE(editor.CardModified());
         EXPECT_EQ(editor.state().CardIndex, 1);
         EXPECT_EQ(editor.state().CardCount, std::stoi(std::string(c.status).substr(10)));
         Strings cards;

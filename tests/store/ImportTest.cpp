@@ -301,14 +301,13 @@ TEST_F(ImportSession, SavesPendingEditsFirstAndShowsTheFirstCardAdded)
 {
     CardFileSession editor = open();
     editor.setValues({"Edited", "2", "2.5"});
-    editor.markModified();
     const ImportResult result = editor.ImportCards(source("Cid,5,1\nAnn,9,2\n"), {Separator::Comma, false});
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(RawDb(path).quotedCard(1), "'Edited', 2, 2.5");
     EXPECT_EQ(editor.state().CardCount, 3);
     EXPECT_EQ(editor.shown(), (ShownCard{2, 3}));
     EXPECT_EQ(editor.values(), (std::vector<std::string>{"Cid", "5", "1"}));
-    EXPECT_FALSE(editor.state().CardModified);
+    EXPECT_FALSE(editor.CardModified());
 }
 
 TEST_F(ImportSession, UnderASortShowsTheCardAddedThatSortsFirst)
@@ -327,13 +326,12 @@ TEST_F(ImportSession, AFailedSaveImportsNothing)
 {
     CardFileSession editor = open();
     editor.setValues({"Edited", "2", "2.5"});
-    editor.markModified();
     exec("DELETE FROM data"); // the shown card is gone: its save fails
     const auto refused = thrownStoreError([&] { editor.ImportCards(source("Cid,5,1\n"), {Separator::Comma, false}); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), Code::CardGone);
     EXPECT_EQ(RawDb(path).value("SELECT COUNT(*) FROM data"), "0");
-    EXPECT_TRUE(editor.state().CardModified);
+    EXPECT_TRUE(editor.CardModified());
 }
 
 TEST_F(ImportSession, AFailedImportLeavesTheEditorAsItWas)

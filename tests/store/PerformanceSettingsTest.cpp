@@ -136,7 +136,6 @@ TEST_F(PerformanceSettings, WritesMatchTheSameStatementsOnADefaultConnection)
     editor.ShowCardAt(kCards / 2);
     const std::int64_t edited = editor.state().CardId;
     editor.setValues({"it's \"new\"", "1e3", "2.5e-3"});
-    editor.markModified();
     editor.SaveCard();
     editor.ShowCardAt(3);
     const std::int64_t deleted = editor.state().CardId;

@@ -1,4 +1,5 @@
 #include "store/CardFile.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/Files.h"
 #include "support/Modal.h"
@@ -46,6 +47,7 @@ using orvane::test::WhenModal;
 using orvane::test::child;
 using orvane::test::readBytes;
 using orvane::test::sortBy;
+using orvane::test::trigger;
 
 namespace {
 
@@ -97,16 +99,6 @@ QString status(TDBeditor& editor)
 void click(TDBeditor& editor, const char* button)
 {
     QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
-}
-
-/// Menu items are reached the way a user reaches them: they must exist and be enabled.
-bool trigger(TDBeditor& editor, const char* item)
-{
-    auto* action = editor.findChild<QAction*>(QLatin1String(item));
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
 }
 
 /// Presses the control named `name`: a button by mouse, a menu item by triggering it.
@@ -230,6 +222,7 @@ private slots:
     void positionIsSpokenOncePerChange();
     void positionWaitsForTheFocus();
     void gridDescribesItsCurrentRow();
+    void gridIsReadWithTheRowTheUserLeftItOn();
 
 private:
     /// A card file made the program's way with the fields Name, Age and City
@@ -281,13 +274,7 @@ QString TestEditor::scripted(const QString& script)
 
 std::unique_ptr<TDBeditor> TestEditor::open(const QString& path)
 {
-    auto editor = std::make_unique<TDBeditor>(path, *prompts_, nullptr);
-    editor->LoadState();
-    editor->show();
-    editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor.get()))
-        qWarning("the editor did not become active");
-    return editor;
+    return orvane::test::openEditor(path, *prompts_);
 }
 
 void TestEditor::windowLayout()
@@ -396,7 +383,7 @@ void TestEditor::load()
     QCOMPARE(column(*editor, 0), names);
     QCOMPARE(values(*editor), shown);
     QCOMPARE(status(*editor), statusLine);
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified());
     QVERIFY(prompts_->shown.isEmpty());
 }
 
@@ -406,9 +393,9 @@ void TestEditor::switchingWindowsIsNoEdit()
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(editor->session().state().CardModified); // entering the grid counts as editing
-    editor->NavFirst(); // saves the card and clears the mark, leaving the focus where it is
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified()); // entering the grid is no edit
+    editor->NavFirst(); // leaves the focus where it is
+    QVERIFY(!editor->session().CardModified());
 
     // Another window coming and going (a message box, another program) moves
     // no focus inside the editor, so it is no edit; a needless save would turn
@@ -420,7 +407,7 @@ void TestEditor::switchingWindowsIsNoEdit()
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     QTRY_VERIFY(grid->hasFocus());
-    QVERIFY(!editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified());
 }
 
 void TestEditor::navigation_data()
@@ -496,9 +483,11 @@ void TestEditor::pick()
     QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
     QVERIFY(editor->findChildren<TCardPicker*>().isEmpty());
 
-    // Cancel keeps the position but shows the card as stored again.
+    // Cancel keeps the position, saves what was typed and shows the card
+    // as stored again, here with another program's change.
     QVERIFY(valueGrid(*editor)->model()->setData(cellAt(*editor, 0, 1), QStringLiteral("scribble")));
     QCOMPARE(values(*editor).value(0), QStringLiteral("scribble"));
+    RawDb(path.toStdString()).exec("UPDATE data SET field1 = 43 WHERE id = 5");
     {
         WhenModal<TCardPicker> user([](TCardPicker* picker) {
             child<QSpinBox>(*picker, "PickerValue")->setValue(2);
@@ -508,8 +497,8 @@ void TestEditor::pick()
         QVERIFY(user.answered);
     }
     QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
-    QCOMPARE(values(*editor).value(0), QStringLiteral("Eve"));
-    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=5"), std::string("Eve"));
+    QCOMPARE(values(*editor).mid(0, 2), QStringList({"scribble", "43"}));
+    QCOMPARE(stored(path, "SELECT field0 FROM data WHERE id=5"), std::string("scribble"));
 }
 
 void TestEditor::pickNeedsTwoCards()
@@ -639,7 +628,7 @@ void TestEditor::leaving()
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Return); // the grid takes the text a moment later
     QTRY_COMPARE(values(*editor).value(2), QStringLiteral("Paris"));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
 
     if (how.isEmpty())
         editor->close();
@@ -744,7 +733,7 @@ void TestEditor::copyCarriesTheShownValues()
     // The source has the edit at once; the copy gets it when it is left.
     QCOMPARE(stored(path, "SELECT field2 FROM data WHERE id=1"), std::string("Lima"));
     QCOMPARE(values(*editor), QStringList({"Ann", "34", "Lima"}));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
     click(*editor, "CardBtnFirst");
     QCOMPARE(stored(path, "SELECT field0 || '/' || field1 || '/' || field2 FROM data WHERE id=4"),
              std::string("Ann/34/Lima"));
@@ -949,7 +938,7 @@ void TestEditor::failureIsReportedAndEditsKept()
     QCOMPARE(prompts_->failures(), QStringList{"no such table: data"});
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 3"));
     QCOMPARE(values(*editor).value(0), QStringLiteral("Kept"));
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(editor->session().CardModified());
 
     // A save that fails keeps the editor open.
     QVERIFY(trigger(*editor, "MenuFileExit"));
@@ -1082,8 +1071,9 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     QTableView* grid = valueGrid(*editor);
     grid->setFocus(Qt::TabFocusReason);
     if (row >= 0)
-        QVERIFY(typeInto(*editor, row, typed));
-    QVERIFY(editor->session().state().CardModified);
+        QCOMPARE(typeInto(*editor, row, typed)->text(), typed);
+    else
+        QVERIFY(!editor->session().CardModified()); // entering the grid is no edit
     click(*editor, "CardBtnNext");
 
     QVERIFY(prompts_->failures().isEmpty());
@@ -1418,7 +1408,7 @@ void TestEditor::clicksWithoutTypingWriteNothing()
     QLineEdit* cell = openCell(*editor, 4);
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Return);
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(!editor->session().CardModified()); // clicks and a text confirmed as shown are no edit
     click(*editor, card == 2 ? "CardBtnPrev" : "CardBtnNext");
     QVERIFY(trigger(*editor, "MenuFileClose"));
 
@@ -1536,6 +1526,36 @@ void TestEditor::positionWaitsForTheFocus()
     next->setFocus();
     QCOMPARE(grid->accessibleDescription(), QStringLiteral("Name, Cid"));
     QCOMPARE(heard(told), QStringList());
+}
+
+// A position told while the focus was elsewhere rides on the grid's own
+// description when the focus comes back; once the user has moved to another
+// row and left the grid, coming back reads that row, not the one the grid
+// had when the position was told.
+void TestEditor::gridIsReadWithTheRowTheUserLeftItOn()
+{
+    auto editor = open(people(3));
+    QTableView* grid = valueGrid(*editor);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(cellAt(*editor, 0, 0));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    editor->NavLast();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTRY_VERIFY(grid->hasFocus());
+    QAccessible::setActive(true);
+    const auto spoken = [grid] { return QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Description); };
+    QCOMPARE(spoken(), QStringLiteral("Card 3 of 3. Name, Cid"));
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(spoken(), QStringLiteral("Age, 51"));
+    child<QPushButton>(*editor, "CardBtnFirst")->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(spoken(), QStringLiteral("Age, 51"));
+    QAccessible::setActive(false);
 }
 
 void TestEditor::gridDescribesItsCurrentRow()

@@ -2,6 +2,7 @@
 // editing in the long-text editor, saved byte for byte.
 
 #include "store/CardFile.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
@@ -176,13 +177,7 @@ private:
 
 std::unique_ptr<TDBeditor> TestLongValues::open(const QString& path, TestPrompts& prompts)
 {
-    auto editor = std::make_unique<TDBeditor>(path, prompts, nullptr);
-    editor->LoadState();
-    editor->show();
-    editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor.get()))
-        qWarning("the editor did not become active");
-    return editor;
+    return orvane::test::openEditor(path, prompts);
 }
 
 void TestLongValues::shownBeginning_data()
@@ -265,7 +260,7 @@ void TestLongValues::tenMegabyteValues()
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(edit, typed);
     }
-    QVERIFY(editor->session().state().CardModified);
+    QVERIFY(edit->value() == value + typed);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
     QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));

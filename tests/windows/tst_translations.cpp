@@ -254,7 +254,6 @@ Texts tour(const QString& folder)
         editor.show();
         QAbstractItemModel* grid = child<QTableView>(editor, "DataListBox")->model();
         grid->setData(grid->index(0, 1), QStringLiteral("edited"));
-        editor.DataEdit();
         RawDb(QString(folder + "/gone.orvn").toStdString()).exec("DELETE FROM data WHERE id = 1");
         prompts.confirmAnswers.push_back(false);
         child<QPushButton>(editor, "CardBtnNext")->click();
