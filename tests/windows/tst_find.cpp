@@ -1,6 +1,7 @@
 // Data > Find ... through the real editor and its Find Card dialog, by keyboard.
 
 #include "store/CardFile.h"
+#include "support/EditorWindow.h"
 #include "support/FindChild.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
@@ -106,13 +107,7 @@ QString TestFind::people(int cards)
 
 std::unique_ptr<TDBeditor> TestFind::open(const QString& path)
 {
-    auto editor = std::make_unique<TDBeditor>(path, *prompts_, nullptr);
-    editor->LoadState();
-    editor->show();
-    editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor.get()))
-        qWarning("the editor did not become active");
-    return editor;
+    return orvane::test::openEditor(path, *prompts_);
 }
 
 TFindDialog* TestFind::openFind(TDBeditor& editor)
