@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, makes the card files once and runs everything:
 # the command timings on 100k x 3, 100k x 20 and 1M x 3 cards and on a card
-# with a 10 MB value, then the start-up time and the card editor with values
+# with a 10 MB value, the import and the CSV export of 1M x 3, then the start-up time and the card editor with values
 # of 10 and 100 MB, offscreen and under Xvfb. The table goes to stdout and to
 # BUILD/bench-table.md.
 #
@@ -20,7 +20,7 @@ done
 
 # Build output goes to stderr, so stdout holds only the table.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >&2
-cmake --build "$build" --target orvane_generate orvane_bench >&2
+cmake --build "$build" --target orvane_generate orvane_bench orvane_transfer >&2
 # The start-up harness needs the windows; a broken window build must not
 # stop the store's numbers.
 startup=yes
@@ -49,6 +49,12 @@ table=$build/bench-table.md
   echo
   "${nice[@]}" "$build/bench/orvane_bench" --work "$work" "$@" \
     100k-3="$cards/100k-3.orvn" 100k-20="$cards/100k-20.orvn" 1m-3="$cards/1m-3.orvn"
+  echo
+  echo "Cards in and out, 1M x 3:"
+  echo
+  quick=()
+  for argument in "$@"; do [ "$argument" = --quick ] && quick=(--quick); done
+  "${nice[@]}" "$build/bench/orvane_transfer" "${quick[@]}" --work "$work" 1m-3="$cards/1m-3.orvn" 2>/dev/null
   echo
   if [ "$startup" = yes ]; then
     echo '```'

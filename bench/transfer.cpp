@@ -1,7 +1,8 @@
 // Cards in and out of a large card file: importing a million lines of
 // tab-separated text and of CSV, each next to a bare C++ loop that reads the
 // same file and inserts with one prepared statement in one transaction; each
-// side a process of its own, so its peak memory is its own.
+// side a process of its own, so its peak memory is its own. And the CSV
+// export next to the tab export of the same cards, both in this process.
 //
 // usage: orvane_transfer [--quick] [--work DIR] LABEL=FILE
 // The card file is only read; its cards are written to text files in DIR
@@ -46,8 +47,8 @@ std::vector<orvane::FieldDef> fieldsOf(const orvane::CardFileSession& e)
 
 // The plainest import: stdio blocks, cells split at the separator (with
 // quotes, for CSV), numbers through strtoll and strtod, one prepared insert
-// in one transaction on a connection with SQLite's defaults. It checks
-// nothing: no UTF-8, no number rule, no line numbers.
+// in one transaction on a connection with SQLite's defaults, skipping the
+// CSV header. It checks nothing: no UTF-8, no number rule, no line numbers.
 void bareImport(const std::string& format, const std::string& source, const std::string& target)
 {
     const bool csv = format == "csv";
@@ -71,7 +72,15 @@ void bareImport(const std::string& format, const std::string& source, const std:
         std::vector<std::string> cells(columns.size() + 1);
         std::size_t cell = 0;
         bool quoted = false, afterQuote = false;
+        bool header = csv; // the CSV export's first line names the fields
         const auto endRecord = [&] {
+            if (header) {
+                header = false;
+                for (std::string& c : cells)
+                    c.clear();
+                cell = 0;
+                return;
+            }
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const std::string& text = cells[i];
                 const int position = static_cast<int>(i + 1);
@@ -133,7 +142,8 @@ int importChild(int argc, char* argv[], bool bare)
             orvane::tuneAllocator(); // as the program does at start
             orvane::CardFileSession e(argv[4]);
             e.Load();
-            e.ImportCards(argv[3], {separatorNamed(argv[2]), false});
+            const orvane::Separator separator = separatorNamed(argv[2]);
+            e.ImportCards(argv[3], {separator, separator == orvane::Separator::Comma});
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -188,6 +198,17 @@ void benchImport(const std::string& label, const std::string& format, const std:
     g_table.add(std::move(memory));
 }
 
+// Both exports walk the same cards in the same order; the CSV one adds the
+// quoting scan of every text and the shortest text of every REAL.
+void benchExport(const std::string& label, const orvane::CardFileSession& e, const std::string& tsv,
+                 const std::string& csv, int rounds)
+{
+    const std::vector<Samples> s =
+        contest({inProcess([&] { e.ExportCards(csv, {}, orvane::ExportFormat::Csv); }, rounds),
+                 inProcess([&] { e.ExportCards(tsv); }, rounds)});
+    g_table.addTimes(label, "Export csv", s[0], "tab export", s[1], 1.3);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -224,9 +245,12 @@ int main(int argc, char* argv[])
             orvane::CardFileSession e(path);
             e.Load();
             const std::string tsv = (work / ("cards-" + label + ".tsv")).string();
-            e.ExportCards(tsv);
+            const std::string csv = (work / ("cards-" + label + ".csv")).string();
+            benchExport(label, e, tsv, csv, rounds);
             benchImport(label, "tsv", tsv, e, work, rounds);
+            benchImport(label, "csv", csv, e, work, rounds);
             fs::remove(tsv);
+            fs::remove(csv);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvane_transfer: %s\n", error.what());

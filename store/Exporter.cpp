@@ -6,16 +6,26 @@
 #include "store/Query.h"
 #include "store/Rows.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace orvane {
 namespace {
+
+bool needsCsvQuotes(std::string_view cell)
+{
+    // find_first_of would call memchr once per character of the cell, which
+    // made the CSV export half as slow again as the tab export.
+    return std::any_of(cell.begin(), cell.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 // Quotes the cell that begins at `start` of `out` when it holds a comma, a
 // quote, CR or LF. Most cells hold none, so they are only looked at.
 void quoteCsvCell(std::string& out, std::size_t start)
 {
-    if (out.find_first_of(",\"\r\n", start) == std::string::npos)
+    if (!needsCsvQuotes(std::string_view(out).substr(start)))
         return;
     const std::string cell = out.substr(start);
     out.resize(start);
