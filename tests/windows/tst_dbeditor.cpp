@@ -1773,18 +1773,19 @@ void TestEditor::positionAfterAnImportComesAfterItsBox()
     child<QPushButton>(*editor, "CardBtnPrev")->setFocus();
     QCOMPARE(next->accessibleDescription(), QString());
 
-    // Where no other window takes the focus, the position is told all the same.
+    // Where no other window takes the focus, the position is said at the end.
     editor.reset();
-    prompts_->fileAnswers.push_back(source);
-    WhenModal<TImportCards> again(
-        [](TImportCards* dialog) { QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton); });
     auto unboxed = open(path);
+    QSignalSpy toldUnboxed(unboxed->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
+    prompts_->fileAnswers.push_back(source);
+    WhenModal<TImportCards> again([&](TImportCards* dialog) {
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+        unboxed->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(unboxed.get()));
+    });
     QVERIFY(trigger(*unboxed, "MenuDataImport"));
     QVERIFY(again.answered);
-    unboxed->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(unboxed.get()));
-    QTRY_VERIFY(unboxed->focusWidget());
-    QCOMPARE(unboxed->focusWidget()->accessibleDescription(), QStringLiteral("Card 5 of 6"));
+    QCOMPARE(heard(toldUnboxed), QStringList{"Card 5 of 6"});
 }
 
 QTEST_MAIN(TestEditor)
