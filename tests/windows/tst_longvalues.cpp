@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -143,6 +144,15 @@ int breakPosition(LongTextEdit& edit, int n)
     for (int i = 0; i < n; ++i)
         block = block.next();
     return block.position() + block.length() - 1;
+}
+
+/// The length of each paragraph the long-text editor lays out.
+QList<int> pieceLengths(const LongTextEdit& edit)
+{
+    QList<int> lengths;
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next())
+        lengths.push_back(block.length() - 1);
+    return lengths;
 }
 
 } // namespace
@@ -513,6 +523,9 @@ void TestLongValues::pasteKeepsEveryCharacter_data()
         lines += QStringLiteral("pasted from another program\r\nand a bare return\rand a line feed\n");
     lines.truncate(kTenMegabytes);
     const QString two = QStringLiteral("two\nlines");
+    // Small enough that a paste laid out whole fails in seconds, not minutes.
+    QTest::newRow("a run of 100,000 characters, over everything")
+        << two << longText(QStringLiteral("run"), 100'000) << true;
     QTest::newRow("10 MB of one run without spaces, pasted at the end")
         << two << longText(QStringLiteral("run"), kTenMegabytes) << false;
     QTest::newRow("10 MB of words on one line, over everything")
@@ -539,13 +552,34 @@ void TestLongValues::pasteKeepsEveryCharacter()
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     else
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    // The document lays out a line as soon as it holds it: a line of
+    // megabytes handed over whole freezes the window, even when it is
+    // broken into pieces right after.
+    int longestHanded = 0;
+    QTextDocument* document = edit->document();
+    const auto watch = connect(document, &QTextDocument::contentsChange, edit, [&](int position, int, int added) {
+        const QTextBlock last = document->findBlock(position + added);
+        for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+            longestHanded = std::max(longestHanded, block.length() - 1);
+            if (block == last)
+                break;
+        }
+    });
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    disconnect(watch);
+    QVERIFY2(longestHanded <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longestHanded)));
 
     // Laid out in pieces like a loaded value, not as one line of megabytes.
     int longest = 0;
     for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
         longest = std::max(longest, block.length() - 1);
     QVERIFY2(longest <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longest)));
+    if (overEverything) {
+        // Over everything, the paste is in the very pieces of the same value loaded.
+        LongTextEdit loaded;
+        loaded.setValue(pasted);
+        QCOMPARE(pieceLengths(*edit), pieceLengths(loaded));
+    }
 
     QTest::keyClick(edit, Qt::Key_Return); // done
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
