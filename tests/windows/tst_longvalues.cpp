@@ -25,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -288,6 +289,7 @@ enum class Action {
     Backspace,
     Delete,
     ShiftReturn,
+    PasteThenType,
     TypeThenUndo,
     TypeThenEscape,
     DeleteThenUndo,
@@ -325,6 +327,12 @@ void TestLongValues::editsReachTheValueWhole_data()
         << run << 0 << 0 << a(Action::ShiftReturn) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
     QTest::newRow("typing before both breaks moves them along")
         << run << -1 << 10 << a(Action::Type) << with([](QString& v) { v.insert(10, QStringLiteral("Z")); });
+    // A paste into a piece makes it nearly twice as long; typing on past
+    // that breaks the line again, as a loaded one would be broken.
+    QTest::newRow("typing on after a paste into a piece")
+        << run << 0 << 10 << a(Action::PasteThenType) << with([](QString& v) {
+               v.insert(4106, QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
+           });
     QTest::newRow("typing dropped with Escape gives the value back")
         << run << 1 << 5 << a(Action::TypeThenEscape) << run;
     // Undo would bring the deleted break back as one typed by the user.
@@ -355,7 +363,7 @@ void TestLongValues::editsReachTheValueWhole()
     TestPrompts prompts;
     const QString path = cardFile(dir, value);
     auto editor = open(path, prompts);
-    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
 
     QTextCursor cursor = edit->textCursor();
@@ -373,6 +381,11 @@ void TestLongValues::editsReachTheValueWhole()
         break;
     case Action::ShiftReturn:
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        break;
+    case Action::PasteThenType:
+        QGuiApplication::clipboard()->setText(QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString(200, QLatin1Char('T')));
         break;
     case Action::TypeThenUndo:
         QTest::keyClicks(edit, QStringLiteral("xyz"));
@@ -400,6 +413,13 @@ void TestLongValues::editsReachTheValueWhole()
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
+    }
+    // However the value was edited, no line the editor lays out is longer
+    // than twice a piece: every key would lay out a longer one again.
+    if (edit && grid(*editor)->indexWidget(valueCell(*editor, 0)) == edit) {
+        const QList<int> pieces = pieceLengths(*edit);
+        QVERIFY2(*std::max_element(pieces.begin(), pieces.end()) <= 2 * LongTextEdit::kPieceLength,
+                 qPrintable(QString::number(*std::max_element(pieces.begin(), pieces.end()))));
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
