@@ -748,7 +748,7 @@ void TestLongValues::pasteMakesAShortValueLong()
     } else if (how == QLatin1String("Shift+Insert")) {
         QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (how == QLatin1String("menu")) {
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, line->mapToGlobal(cursor));
         QApplication::sendEvent(line, &menuKey);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
