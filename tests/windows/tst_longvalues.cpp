@@ -22,10 +22,12 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -145,6 +147,15 @@ int breakPosition(LongTextEdit& edit, int n)
     for (int i = 0; i < n; ++i)
         block = block.next();
     return block.position() + block.length() - 1;
+}
+
+/// The length of each paragraph the long-text editor lays out.
+QList<int> pieceLengths(const LongTextEdit& edit)
+{
+    QList<int> lengths;
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next())
+        lengths.push_back(block.length() - 1);
+    return lengths;
 }
 
 } // namespace
@@ -282,6 +293,7 @@ enum class Action {
     Backspace,
     Delete,
     ShiftReturn,
+    PasteThenType,
     TypeThenUndo,
     TypeThenEscape,
     DeleteThenUndo,
@@ -319,6 +331,12 @@ void TestLongValues::editsReachTheValueWhole_data()
         << run << 0 << 0 << a(Action::ShiftReturn) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
     QTest::newRow("typing before both breaks moves them along")
         << run << -1 << 10 << a(Action::Type) << with([](QString& v) { v.insert(10, QStringLiteral("Z")); });
+    // A paste into a piece makes it nearly twice as long; typing on past
+    // that breaks the line again, as a loaded one would be broken.
+    QTest::newRow("typing on after a paste into a piece")
+        << run << 0 << 10 << a(Action::PasteThenType) << with([](QString& v) {
+               v.insert(4106, QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
+           });
     QTest::newRow("typing dropped with Escape gives the value back")
         << run << 1 << 5 << a(Action::TypeThenEscape) << run;
     // Undo would bring the deleted break back as one typed by the user.
@@ -349,7 +367,7 @@ void TestLongValues::editsReachTheValueWhole()
     TestPrompts prompts;
     const QString path = cardFile(dir, value);
     auto editor = open(path, prompts);
-    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
 
     QTextCursor cursor = edit->textCursor();
@@ -367,6 +385,11 @@ void TestLongValues::editsReachTheValueWhole()
         break;
     case Action::ShiftReturn:
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        break;
+    case Action::PasteThenType:
+        QGuiApplication::clipboard()->setText(QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString(200, QLatin1Char('T')));
         break;
     case Action::TypeThenUndo:
         QTest::keyClicks(edit, QStringLiteral("xyz"));
@@ -394,6 +417,13 @@ void TestLongValues::editsReachTheValueWhole()
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
+    }
+    // However the value was edited, no line the editor lays out is longer
+    // than twice a piece: every key would lay out a longer one again.
+    if (edit && grid(*editor)->indexWidget(valueCell(*editor, 0)) == edit) {
+        const QList<int> pieces = pieceLengths(*edit);
+        QVERIFY2(*std::max_element(pieces.begin(), pieces.end()) <= 2 * LongTextEdit::kPieceLength,
+                 qPrintable(QString::number(*std::max_element(pieces.begin(), pieces.end()))));
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
@@ -517,6 +547,9 @@ void TestLongValues::pasteKeepsEveryCharacter_data()
         lines += QStringLiteral("pasted from another program\r\nand a bare return\rand a line feed\n");
     lines.truncate(kTenMegabytes);
     const QString two = QStringLiteral("two\nlines");
+    // Small enough that a paste laid out whole fails in seconds, not minutes.
+    QTest::newRow("a run of 100,000 characters, over everything")
+        << two << longText(QStringLiteral("run"), 100'000) << true;
     QTest::newRow("10 MB of one run without spaces, pasted at the end")
         << two << longText(QStringLiteral("run"), kTenMegabytes) << false;
     QTest::newRow("10 MB of words on one line, over everything")
@@ -543,13 +576,34 @@ void TestLongValues::pasteKeepsEveryCharacter()
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     else
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    // The document lays out a line as soon as it holds it: a line of
+    // megabytes handed over whole freezes the window, even when it is
+    // broken into pieces right after.
+    int longestHanded = 0;
+    QTextDocument* document = edit->document();
+    const auto watch = connect(document, &QTextDocument::contentsChange, edit, [&](int position, int, int added) {
+        const QTextBlock last = document->findBlock(position + added);
+        for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+            longestHanded = std::max(longestHanded, block.length() - 1);
+            if (block == last)
+                break;
+        }
+    });
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    disconnect(watch);
+    QVERIFY2(longestHanded <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longestHanded)));
 
     // Laid out in pieces like a loaded value, not as one line of megabytes.
     int longest = 0;
     for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
         longest = std::max(longest, block.length() - 1);
     QVERIFY2(longest <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longest)));
+    if (overEverything) {
+        // Over everything, the paste is in the very pieces of the same value loaded.
+        LongTextEdit loaded;
+        loaded.setValue(pasted);
+        QCOMPARE(pieceLengths(*edit), pieceLengths(loaded));
+    }
 
     QTest::keyClick(edit, Qt::Key_Return); // done
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
