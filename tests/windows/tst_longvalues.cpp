@@ -14,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -181,6 +183,8 @@ private slots:
     void pairAtThePieceBreakStaysWhole();
     void untouchedBytesStay_data();
     void untouchedBytesStay();
+    void pasteMakesAShortValueLong_data();
+    void pasteMakesAShortValueLong();
 
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
@@ -745,6 +749,96 @@ void TestLongValues::untouchedBytesStay()
     QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedBytes(path).toHex(' ').right(90), expected.toHex(' ').right(90));
     QCOMPARE(storedBytes(path), expected);
+}
+
+void TestLongValues::pasteMakesAShortValueLong_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("movesOn"); // edited on in the long editor
+    QTest::addColumn<bool>("escape"); // the user drops the edit instead of ending it
+    QTest::addColumn<QString>("typed"); // after the paste
+
+    const QString line = longText(QStringLiteral("words"), kTenMegabytes);
+    const QString mark = QStringLiteral("!");
+    QTest::newRow("10 MB of one line by Ctrl+V") << line << "Ctrl+V" << true << false << mark;
+    QTest::newRow("a line break by Shift+Insert, nothing typed after it")
+        << QStringLiteral("one\r\ntwo\r") << "Shift+Insert" << true << false << QString();
+    QTest::newRow("1,001 characters from the context menu")
+        << longText(QStringLiteral("run"), 1'001) << "menu" << true << false << mark;
+    QTest::newRow("lines dropped from another program")
+        << QStringLiteral("dropped\nlines") << "drop" << true << false << mark;
+    QTest::newRow("10 MB pasted, then Escape") << line << "Ctrl+V" << true << true << mark;
+    QTest::newRow("a short paste stays in the line edit")
+        << QStringLiteral("xyz") << "Ctrl+V" << false << false << mark;
+}
+
+// A line edit lays out its text as one line: a paste of megabytes froze the
+// window for many seconds. A paste that makes the value long goes on in the
+// long editor, with what was typed before and the cursor after the paste.
+void TestLongValues::pasteMakesAShortValueLong()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, how);
+    QFETCH(bool, movesOn);
+    QFETCH(bool, escape);
+    QFETCH(QString, typed);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, QStringLiteral("hello"));
+    auto editor = open(path, prompts);
+    auto* line = qobject_cast<QLineEdit*>(openCell(*editor, 0));
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("ab"));
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClick(line, Qt::Key_Right);
+    QTest::keyClick(line, Qt::Key_Right); // he|lloab
+    QGuiApplication::clipboard()->setText(pasted);
+    const QPoint cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    if (how == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == QLatin1String("menu")) {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, line->mapToGlobal(cursor));
+        QApplication::sendEvent(line, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLatin1String("&Paste")))
+                paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    } else {
+        QMimeData data;
+        data.setText(pasted);
+        QDragEnterEvent enter(cursor, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent drop(cursor, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+    }
+
+    QWidget* cellEditor = grid(*editor)->indexWidget(valueCell(*editor, 0));
+    if (movesOn) {
+        auto* edit = qobject_cast<LongTextEdit*>(cellEditor);
+        QVERIFY(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+    } else {
+        QCOMPARE(cellEditor, line);
+    }
+    QTest::keyClicks(cellEditor, typed); // where the paste ended
+    QTest::keyClick(cellEditor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
+    const QByteArray expected = escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
+    const QByteArray stored = storedBytes(path);
+    QCOMPARE(stored.size(), expected.size());
+    QVERIFY2(stored == expected, qPrintable(QString::fromUtf8(stored.left(40))));
 }
 
 QTEST_MAIN(TestLongValues)
