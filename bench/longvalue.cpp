@@ -1,9 +1,10 @@
 // A card with one very long value, through the real card editor: how long
 // the editor takes to show it, to open it for editing, to take a character
 // appended at its end and to save it on leaving the card, and the peak
-// resident memory of the process meanwhile. One case pastes the long value
+// resident memory of the process meanwhile. Two cases paste the long value
 // into a short one instead (Ctrl+V at its end), as a user does from another
-// program.
+// program: one of two lines, edited in the long-text editor, and one of a
+// single line, edited in a line edit until the paste.
 //
 // `orvane_longvalue [--runs N] DIR` makes its card files in DIR, then runs
 // each case N times (default 3), each run a process of its own so that its
@@ -28,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +59,8 @@ struct Case {
     std::size_t bytes;
     bool lines;
     bool edit;
-    bool paste = false; ///< the card holds kPastedInto; the long text is pasted at its end
+    /// The value the card holds when the long text is pasted at its end.
+    const char* pastedInto = nullptr;
 };
 
 const Case kCases[] = {
@@ -65,11 +68,10 @@ const Case kCases[] = {
     {"10 MB, one line", 10'000'000, false, true},
     {"10 MB, lines of 80", 10'000'000, true, true},
     {"100 MB, one line", 100'000'000, false, false},
-    {"10 MB, one line, pasted", 10'000'000, false, true, true},
+    // Two lines, so the value opens in the long-text editor.
+    {"10 MB, one line, pasted", 10'000'000, false, true, "two\nlines"},
+    {"10 MB, one line, pasted into one line", 10'000'000, false, true, "one line"},
 };
-
-// Two lines, so the value opens in the long-text editor.
-const std::string kPastedInto = "two\nlines";
 
 std::string longText(std::size_t bytes, bool lines)
 {
@@ -91,12 +93,16 @@ std::string longText(std::size_t bytes, bool lines)
 
 std::string fileFor(const std::string& dir, const Case& c)
 {
-    return dir + "/long-" + std::to_string(c.bytes) + (c.lines ? "-lines" : "") + (c.paste ? "-paste" : "") + ".orvn";
+    std::string name = c.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '-';
+    return dir + "/" + name + ".orvn";
 }
 
 std::string storedAtStart(const Case& c)
 {
-    return c.paste ? kPastedInto : longText(c.bytes, c.lines);
+    return c.pastedInto ? c.pastedInto : longText(c.bytes, c.lines);
 }
 
 void makeFile(const std::string& path, const std::string& value)
@@ -204,7 +210,7 @@ int child(int argc, char* argv[], const Case& c, const std::string& path)
             text->moveCursor(QTextCursor::End);
         else
             return 1;
-        if (c.paste) {
+        if (c.pastedInto) {
             // Copied in another program: not part of the time.
             QGuiApplication::clipboard()->setText(QString::fromStdString(longText(c.bytes, c.lines)));
             clock.restart();
@@ -218,7 +224,7 @@ int child(int argc, char* argv[], const Case& c, const std::string& path)
         QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("CardBtnNext")), Qt::LeftButton);
         settle();
         save = ms(clock);
-        whole = storedValue(path) == (c.paste ? kPastedInto + longText(c.bytes, c.lines) : longText(c.bytes, c.lines) + "!");
+        whole = storedValue(path) == (c.pastedInto ? c.pastedInto + longText(c.bytes, c.lines) : longText(c.bytes, c.lines) + "!");
     }
     std::printf("%f %f %f %f %f %d %d\n", show, open, type, save, peakMegabytes(), whole ? 1 : 0, painted ? 1 : 0);
     return 0;
@@ -289,7 +295,7 @@ int main(int argc, char* argv[])
         if (k == 0)
             shortShow = median(show);
         std::string targets;
-        if (c.paste)
+        if (c.pastedInto)
             targets = std::string("paste and save < 2 s ") + verdict(median(type) + median(save) < 2000);
         else if (c.bytes == 10'000'000)
             targets = std::string("show <= 1 s ") + verdict(median(show) <= 1000) + "; save <= 3 s " +

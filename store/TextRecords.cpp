@@ -184,19 +184,28 @@ bool RecordReader::parse()
             cell->push_back('\r');
             state = State::Plain;
         }
-        switch (state) {
-        case State::CellStart:
-        case State::Plain:
+        // Outside quotes a separator, a line end or a CR ends what came
+        // before, whether the cell was quoted or not.
+        if (state != State::Quoted) {
             if (byte == static_cast<unsigned char>(separator_)) {
                 startCell();
                 cell = &parsed_[parsedCount_ - 1];
                 state = State::CellStart;
-            } else if (byte == '\n') {
+                continue;
+            }
+            if (byte == '\n') {
                 ++physicalLine_;
                 return true;
-            } else if (byte == '\r') {
+            }
+            if (byte == '\r') {
                 carriageReturn = true;
-            } else if (quoting_ && byte == '"') {
+                continue;
+            }
+        }
+        switch (state) {
+        case State::CellStart:
+        case State::Plain:
+            if (quoting_ && byte == '"') {
                 if (state != State::CellStart)
                     throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
                 state = State::Quoted;
@@ -216,21 +225,10 @@ bool RecordReader::parse()
             }
             break;
         case State::QuoteInQuoted:
-            if (byte == '"') {
-                cell->push_back('"');
-                state = State::Quoted;
-            } else if (byte == static_cast<unsigned char>(separator_)) {
-                startCell();
-                cell = &parsed_[parsedCount_ - 1];
-                state = State::CellStart;
-            } else if (byte == '\n') {
-                ++physicalLine_;
-                return true;
-            } else if (byte == '\r') {
-                carriageReturn = true;
-            } else {
+            if (byte != '"')
                 throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
-            }
+            cell->push_back('"');
+            state = State::Quoted;
             break;
         }
     }

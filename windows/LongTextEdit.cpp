@@ -135,6 +135,41 @@ void LongTextEdit::setValue(const QString& value)
     setUndoRedoEnabled(marks_.empty());
 }
 
+void LongTextEdit::takeOver(const QString& edited, qsizetype cursor)
+{
+    Laid laid = layOut(edited);
+    marks_ = std::move(laid.marks);
+    loading_ = true;
+    setPlainText(laid.text);
+    loading_ = false;
+    // There is nothing to undo back to: the edit began in another editor.
+    setUndoRedoEnabled(false);
+    document()->setModified(true);
+    QTextCursor place = textCursor();
+    place.setPosition(documentPosition(cursor));
+    setTextCursor(place);
+    ensureCursorVisible();
+}
+
+int LongTextEdit::documentPosition(qsizetype offset) const
+{
+    // Each break of the editor's own adds a character the value does not
+    // have; each CR LF pair is one character of the document.
+    qsizetype shift = 0;
+    for (const Mark& mark : marks_) {
+        const qsizetype at = mark.at - shift;
+        if (at >= offset)
+            break;
+        if (mark.kind == Break::Own) {
+            ++shift;
+        } else if (mark.kind == Break::CarriageReturnLineFeed) {
+            offset = std::max(offset, at + 2); // never between the CR and its LF
+            --shift;
+        }
+    }
+    return static_cast<int>(offset + shift);
+}
+
 QString LongTextEdit::value() const
 {
     // Undoing every edit counts as no edit: the value goes back as it came.

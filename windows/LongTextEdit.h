@@ -36,6 +36,10 @@ public:
     static bool suits(const QString& value);
 
     void setValue(const QString& value);
+    /// Goes on with an edit begun elsewhere: after setValue() with the value
+    /// as it was, shows `edited` as the value typed so far, the cursor at
+    /// `cursor` (a position in `edited`). Escape still drops the whole edit.
+    void takeOver(const QString& edited, qsizetype cursor);
     /// The value as edited, every character as typed; the value given, as it
     /// was, while nothing has been typed.
     QString value() const;
@@ -77,6 +81,8 @@ private:
     void dropUndo();
     void followChange(int position, int removed, int added);
     bool isOwnBreak(int position) const;
+    /// Where a position in the value lies in the document.
+    int documentPosition(qsizetype offset) const;
     /// The text between two positions of the document, without the editor's
     /// own breaks and with every other break as the value had it.
     QString textBetween(int from, int to) const;

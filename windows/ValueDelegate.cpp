@@ -1,34 +1,48 @@
 #include "windows/ValueDelegate.h"
 
 #include "windows/LongTextEdit.h"
-
-#include <QLineEdit>
+#include "windows/ValueLineEdit.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace orvane {
 
-ValueDelegate::ValueDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+ValueDelegate::ValueDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
-QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                      const QModelIndex& index) const
 {
-    if (LongTextEdit::suits(index.data(Qt::EditRole).toString())) {
+    auto* self = const_cast<ValueDelegate*>(this);
+    if (index == longEditFor_ || LongTextEdit::suits(index.data(Qt::EditRole).toString())) {
         auto* text = new LongTextEdit(parent);
         // Return ends the edit here as in a line edit; the view then takes
         // the value and closes the editor.
-        auto* self = const_cast<ValueDelegate*>(this);
         connect(text, &LongTextEdit::editingFinished, self, [self, text] {
             emit self->commitData(text);
             emit self->closeEditor(text, QAbstractItemDelegate::SubmitModelCache);
         });
         return text;
     }
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->setMaxLength(std::numeric_limits<int>::max());
-    return editor;
+    auto* line = new ValueLineEdit(parent);
+    line->setFrame(line->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, line));
+    connect(line, &ValueLineEdit::outgrown, self,
+            [self, line, cell = QPersistentModelIndex(index)](const QString& edited, qsizetype cursor) {
+                self->moveToLongEditor(line, cell, edited, cursor);
+            });
+    return line;
+}
+
+void ValueDelegate::moveToLongEditor(QWidget* lineEdit, const QModelIndex& index, const QString& edited,
+                                     qsizetype cursor)
+{
+    // Closed without committing: what was typed there goes on in the long
+    // editor, and Escape there drops all of it.
+    emit closeEditor(lineEdit, QAbstractItemDelegate::NoHint);
+    longEditFor_ = index;
+    view_->edit(index);
+    longEditFor_ = QPersistentModelIndex();
+    if (auto* text = qobject_cast<LongTextEdit*>(view_->indexWidget(index)))
+        text->takeOver(edited, cursor);
 }
 
 void ValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractItemView>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 namespace orvane {
@@ -9,9 +11,12 @@ namespace orvane {
 /// beginning a cell shows; others in a line edit without its default limit
 /// of 32,767 characters (a longer value would be saved cut short). Whether
 /// a committed value really changed is the model's to decide.
+///
+/// A paste that makes a short value long moves the edit from the line edit
+/// to the long editor, as if the value had been long from the start.
 class ValueDelegate final : public QStyledItemDelegate {
 public:
-    explicit ValueDelegate(QObject* parent);
+    explicit ValueDelegate(QAbstractItemView* view);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -19,6 +24,13 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+
+private:
+    void moveToLongEditor(QWidget* lineEdit, const QModelIndex& index, const QString& edited, qsizetype cursor);
+
+    QAbstractItemView* view_;
+    /// The cell whose next editor is the long one, whatever its value.
+    QPersistentModelIndex longEditFor_;
 };
 
 } // namespace orvane

@@ -178,6 +178,8 @@ TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
         {"lines counted inside quotes", Separator::Comma, "\"multi\nline\",1,1\nb,x,1\n", Code::ImportNotWholeNumber,
          3, "Age", "x"},
         {"the line a cell begins on", Separator::Comma, "a,1,\"\n2\"\n", Code::ImportNotNumber, 1, "Score", "\n2"},
+        {"a cell on a later line than its record", Separator::Comma, "\"two\nlines\",x,1\n", Code::ImportNotWholeNumber,
+         2, "Age", "x"},
         {"an unclosed quote at the end", Separator::Comma, "a,1,1\n\"unclosed,2,2\nmore\n", Code::ImportUnclosedQuote,
          2, "", ""},
         {"a quote inside a cell", Separator::Comma, "a,1,1\nab\"c,1,1\n", Code::ImportStrayQuote, 2, "", ""},

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -1729,6 +1730,41 @@ void TestEditor::importCancelledAddsNothing()
     QVERIFY(prompts_->shown.size() == 2);
     QVERIFY(shownTexts(*prompts_, QStringLiteral("inform")).isEmpty());
     QVERIFY(readBytes(path.toStdString()) == before);
+
+    // The import dialog's Cancel button, by keyboard.
+    prompts_->fileAnswers = {source};
+    WhenModal<TImportCards> byButton([](TImportCards* dialog) {
+        auto* cancel = child<QPushButton>(*dialog, "ImportBtnCancel");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Space);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(byButton.answered);
+    QVERIFY(shownTexts(*prompts_, QStringLiteral("inform")).isEmpty());
+    QVERIFY(readBytes(path.toStdString()) == before);
+
+    // A file long enough for the progress to come up, cancelled there.
+    const QString many = dir_->filePath(QStringLiteral("many.tsv"));
+    std::string lines;
+    for (int i = 0; i < 500'000; ++i)
+        lines += "Cid\t51\tRome\n";
+    orvane::test::writeBytes(many.toStdString(), lines);
+    prompts_->fileAnswers = {many};
+    orvane::test::ModalScript script;
+    script.then<TImportCards>([](TImportCards* dialog) {
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+    });
+    script.then<QProgressDialog>([](QProgressDialog* progress) {
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QCOMPARE(script.pending(), 0);
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Import | Data import cancelled."});
+    QVERIFY(prompts_->failures().isEmpty());
+    QCOMPARE(cardsIn(path), 2);
+    QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
+    QVERIFY(readBytes(path.toStdString()) == before);
+    QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
 }
 
 void TestEditor::positionAfterAnImportComesAfterItsBox()

@@ -14,16 +14,20 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -145,6 +149,15 @@ int breakPosition(LongTextEdit& edit, int n)
     return block.position() + block.length() - 1;
 }
 
+/// The length of each paragraph the long-text editor lays out.
+QList<int> pieceLengths(const LongTextEdit& edit)
+{
+    QList<int> lengths;
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next())
+        lengths.push_back(block.length() - 1);
+    return lengths;
+}
+
 } // namespace
 
 class TestLongValues : public QObject {
@@ -170,6 +183,8 @@ private slots:
     void pairAtThePieceBreakStaysWhole();
     void untouchedBytesStay_data();
     void untouchedBytesStay();
+    void pasteMakesAShortValueLong_data();
+    void pasteMakesAShortValueLong();
 
 private:
     std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
@@ -278,6 +293,7 @@ enum class Action {
     Backspace,
     Delete,
     ShiftReturn,
+    PasteThenType,
     TypeThenUndo,
     TypeThenEscape,
     DeleteThenUndo,
@@ -315,6 +331,12 @@ void TestLongValues::editsReachTheValueWhole_data()
         << run << 0 << 0 << a(Action::ShiftReturn) << with([](QString& v) { v.insert(4096, QLatin1Char('\n')); });
     QTest::newRow("typing before both breaks moves them along")
         << run << -1 << 10 << a(Action::Type) << with([](QString& v) { v.insert(10, QStringLiteral("Z")); });
+    // A paste into a piece makes it nearly twice as long; typing on past
+    // that breaks the line again, as a loaded one would be broken.
+    QTest::newRow("typing on after a paste into a piece")
+        << run << 0 << 10 << a(Action::PasteThenType) << with([](QString& v) {
+               v.insert(4106, QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
+           });
     QTest::newRow("typing dropped with Escape gives the value back")
         << run << 1 << 5 << a(Action::TypeThenEscape) << run;
     // Undo would bring the deleted break back as one typed by the user.
@@ -345,7 +367,7 @@ void TestLongValues::editsReachTheValueWhole()
     TestPrompts prompts;
     const QString path = cardFile(dir, value);
     auto editor = open(path, prompts);
-    auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
+    QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
 
     QTextCursor cursor = edit->textCursor();
@@ -363,6 +385,11 @@ void TestLongValues::editsReachTheValueWhole()
         break;
     case Action::ShiftReturn:
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        break;
+    case Action::PasteThenType:
+        QGuiApplication::clipboard()->setText(QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString(200, QLatin1Char('T')));
         break;
     case Action::TypeThenUndo:
         QTest::keyClicks(edit, QStringLiteral("xyz"));
@@ -390,6 +417,13 @@ void TestLongValues::editsReachTheValueWhole()
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
+    }
+    // However the value was edited, no line the editor lays out is longer
+    // than twice a piece: every key would lay out a longer one again.
+    if (edit && grid(*editor)->indexWidget(valueCell(*editor, 0)) == edit) {
+        const QList<int> pieces = pieceLengths(*edit);
+        QVERIFY2(*std::max_element(pieces.begin(), pieces.end()) <= 2 * LongTextEdit::kPieceLength,
+                 qPrintable(QString::number(*std::max_element(pieces.begin(), pieces.end()))));
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
@@ -513,6 +547,9 @@ void TestLongValues::pasteKeepsEveryCharacter_data()
         lines += QStringLiteral("pasted from another program\r\nand a bare return\rand a line feed\n");
     lines.truncate(kTenMegabytes);
     const QString two = QStringLiteral("two\nlines");
+    // Small enough that a paste laid out whole fails in seconds, not minutes.
+    QTest::newRow("a run of 100,000 characters, over everything")
+        << two << longText(QStringLiteral("run"), 100'000) << true;
     QTest::newRow("10 MB of one run without spaces, pasted at the end")
         << two << longText(QStringLiteral("run"), kTenMegabytes) << false;
     QTest::newRow("10 MB of words on one line, over everything")
@@ -539,13 +576,34 @@ void TestLongValues::pasteKeepsEveryCharacter()
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     else
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    // The document lays out a line as soon as it holds it: a line of
+    // megabytes handed over whole freezes the window, even when it is
+    // broken into pieces right after.
+    int longestHanded = 0;
+    QTextDocument* document = edit->document();
+    const auto watch = connect(document, &QTextDocument::contentsChange, edit, [&](int position, int, int added) {
+        const QTextBlock last = document->findBlock(position + added);
+        for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+            longestHanded = std::max(longestHanded, block.length() - 1);
+            if (block == last)
+                break;
+        }
+    });
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    disconnect(watch);
+    QVERIFY2(longestHanded <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longestHanded)));
 
     // Laid out in pieces like a loaded value, not as one line of megabytes.
     int longest = 0;
     for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
         longest = std::max(longest, block.length() - 1);
     QVERIFY2(longest <= 2 * LongTextEdit::kPieceLength, qPrintable(QString::number(longest)));
+    if (overEverything) {
+        // Over everything, the paste is in the very pieces of the same value loaded.
+        LongTextEdit loaded;
+        loaded.setValue(pasted);
+        QCOMPARE(pieceLengths(*edit), pieceLengths(loaded));
+    }
 
     QTest::keyClick(edit, Qt::Key_Return); // done
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
@@ -691,6 +749,96 @@ void TestLongValues::untouchedBytesStay()
     QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedBytes(path).toHex(' ').right(90), expected.toHex(' ').right(90));
     QCOMPARE(storedBytes(path), expected);
+}
+
+void TestLongValues::pasteMakesAShortValueLong_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("movesOn"); // edited on in the long editor
+    QTest::addColumn<bool>("escape"); // the user drops the edit instead of ending it
+    QTest::addColumn<QString>("typed"); // after the paste
+
+    const QString line = longText(QStringLiteral("words"), kTenMegabytes);
+    const QString mark = QStringLiteral("!");
+    QTest::newRow("10 MB of one line by Ctrl+V") << line << "Ctrl+V" << true << false << mark;
+    QTest::newRow("a line break by Shift+Insert, nothing typed after it")
+        << QStringLiteral("one\r\ntwo\r") << "Shift+Insert" << true << false << QString();
+    QTest::newRow("1,001 characters from the context menu")
+        << longText(QStringLiteral("run"), 1'001) << "menu" << true << false << mark;
+    QTest::newRow("lines dropped from another program")
+        << QStringLiteral("dropped\nlines") << "drop" << true << false << mark;
+    QTest::newRow("10 MB pasted, then Escape") << line << "Ctrl+V" << true << true << mark;
+    QTest::newRow("a short paste stays in the line edit")
+        << QStringLiteral("xyz") << "Ctrl+V" << false << false << mark;
+}
+
+// A line edit lays out its text as one line: a paste of megabytes froze the
+// window for many seconds. A paste that makes the value long goes on in the
+// long editor, with what was typed before and the cursor after the paste.
+void TestLongValues::pasteMakesAShortValueLong()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, how);
+    QFETCH(bool, movesOn);
+    QFETCH(bool, escape);
+    QFETCH(QString, typed);
+
+    QTemporaryDir dir;
+    TestPrompts prompts;
+    const QString path = cardFile(dir, QStringLiteral("hello"));
+    auto editor = open(path, prompts);
+    auto* line = qobject_cast<QLineEdit*>(openCell(*editor, 0));
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("ab"));
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClick(line, Qt::Key_Right);
+    QTest::keyClick(line, Qt::Key_Right); // he|lloab
+    QGuiApplication::clipboard()->setText(pasted);
+    const QPoint cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    if (how == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == QLatin1String("menu")) {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, line->mapToGlobal(cursor));
+        QApplication::sendEvent(line, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLatin1String("&Paste")))
+                paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    } else {
+        QMimeData data;
+        data.setText(pasted);
+        QDragEnterEvent enter(cursor, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent drop(cursor, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+    }
+
+    QWidget* cellEditor = grid(*editor)->indexWidget(valueCell(*editor, 0));
+    if (movesOn) {
+        auto* edit = qobject_cast<LongTextEdit*>(cellEditor);
+        QVERIFY(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+    } else {
+        QCOMPARE(cellEditor, line);
+    }
+    QTest::keyClicks(cellEditor, typed); // where the paste ended
+    QTest::keyClick(cellEditor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
+    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
+    const QByteArray expected = escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
+    const QByteArray stored = storedBytes(path);
+    QCOMPARE(stored.size(), expected.size());
+    QVERIFY2(stored == expected, qPrintable(QString::fromUtf8(stored.left(40))));
 }
 
 QTEST_MAIN(TestLongValues)
