@@ -103,6 +103,11 @@ void TFindDialog::showOutcome(const FindResult& result, const QString& position)
         break;
     }
     ui->FindNote->setText(note);
+    // A long search text, or a long translation, wraps the note: the dialog
+    // grows to show all of it rather than cut its lines off.
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
     // Every press is answered, also when the answer is the one before.
     if (result.outcome == SearchOutcome::Found)
         announcer_->say(note.isEmpty() ? position : tr("%1. %2").arg(position, note), true);

@@ -60,6 +60,7 @@ private slots:
     void enterFindsNextAndTheCellIsCurrent();
     void messages_data();
     void messages();
+    void aLongNoteIsShownWhole();
     void inOneField();
     void escapeClosesAndTheTextStays();
     void keyboardAlone();
@@ -247,6 +248,22 @@ void TestFind::messages()
     QCOMPARE(::note(*dialog), note);
     QCOMPARE(child<QLabel>(*dialog, "FindNote")->textFormat(), Qt::PlainText);
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+void TestFind::aLongNoteIsShownWhole()
+{
+    // A note that wraps, from a long search text or a long translation,
+    // makes the dialog grow; no line of it is cut off.
+    auto editor = open(people(5));
+    TFindDialog* dialog = openFind(*editor);
+    QVERIFY(dialog);
+    const QString text = QStringLiteral("not in any card ").repeated(5).trimmed();
+    find(*dialog, text);
+    auto* label = child<QLabel>(*dialog, "FindNote");
+    QCOMPARE(label->text(), QStringLiteral("No card holds \"%1\".").arg(text));
+    QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(label->heightForWidth(label->width()) > 2 * label->fontMetrics().height());
+    QVERIFY(dialog->rect().contains(label->geometry()));
 }
 
 void TestFind::inOneField()
