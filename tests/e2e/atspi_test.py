@@ -23,8 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_session as desktop  # noqa: E402
-from desktop_session import (TIMEOUT, Failure, application, check_tools, find, find_file_name_field,  # noqa: E402
-                             make_card_file, pyatspi, run_in_private_session, top_window, wait_for,
+from desktop_session import (TIMEOUT, Failure, application, check_tools, choose_menu_by_keyboard,  # noqa: E402
+                             find, find_file_name_field, make_card_file, pyatspi, run_in_private_session, top_window, wait_for,
                              walk, xdotool)
 
 
@@ -242,45 +242,6 @@ def check_tab_order(window, what, expected):
         seen.append(focus_label(window))
     if not all(matches(label, caption) for label, caption in zip(seen, expected)):
         DEFECTS.append(f"{what}: Tab visits {seen}, expected {expected}")
-
-
-def active_item(container):
-    """The name of the menu item under the keyboard's highlight in a menu bar or menu."""
-    a = pyatspi()
-    for i in range(container.childCount):
-        item = container.getChildAtIndex(i)
-        if item is not None and item.getRole() == a.ROLE_MENU_ITEM:
-            state = item.getState()
-            if state.contains(a.STATE_FOCUSED) or state.contains(a.STATE_SELECTED):
-                return item.name
-    return None
-
-
-def choose_menu_by_keyboard(window, menu_name, item_name):
-    """Alt, arrow keys and Return, as someone without a mouse would."""
-    a = pyatspi()
-    bar = wait_for("the menu bar", lambda: find(window, a.ROLE_MENU_BAR))
-    xdotool("key", "alt")
-    wait_for("Alt to highlight a menu of the menu bar", lambda: active_item(bar))
-    for _ in range(bar.childCount):
-        before = active_item(bar)
-        if before == menu_name:
-            break
-        xdotool("key", "Right")
-        wait_for("Right to move along the menu bar", lambda: active_item(bar) != before)
-    xdotool("key", "Down")
-    popup = wait_for(f"the menu {menu_name} to open",
-                     lambda: find(find(bar, a.ROLE_MENU_ITEM, menu_name), a.ROLE_POPUP_MENU,
-                                  showing=True))
-    for _ in range(popup.childCount + 1):
-        before = active_item(popup)
-        if before == item_name:
-            break
-        xdotool("key", "Down")
-        wait_for("Down to move in the menu", lambda: active_item(popup) != before)
-    else:
-        raise Failure(f"the keyboard never reached {menu_name} > {item_name}")
-    xdotool("key", "Return")
 
 
 def choose_menu(window, menu_name, item_name):

@@ -206,6 +206,54 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+def active_item(container):
+    """The name of the menu item under the keyboard's highlight in a menu bar or menu."""
+    a = pyatspi()
+    for i in range(container.childCount):
+        item = container.getChildAtIndex(i)
+        if item is not None and item.getRole() == a.ROLE_MENU_ITEM:
+            state = item.getState()
+            if state.contains(a.STATE_FOCUSED) or state.contains(a.STATE_SELECTED):
+                return item.name
+    return None
+
+
+def choose_menu_by_keyboard(window, menu_name, item_name):
+    """Alt, arrow keys and Return, as someone without a mouse would."""
+    a = pyatspi()
+    bar = wait_for("the menu bar", lambda: find(window, a.ROLE_MENU_BAR))
+    # With Orca running, Qt can lose the first Alt after its window got the
+    # focus back from another one; a person presses it again, and so does this.
+    for attempt in range(3):
+        xdotool("key", "alt")
+        try:
+            wait_for("Alt to highlight a menu of the menu bar", lambda: active_item(bar),
+                     timeout=5 if attempt < 2 else TIMEOUT)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+    for _ in range(bar.childCount):
+        before = active_item(bar)
+        if before == menu_name:
+            break
+        xdotool("key", "Right")
+        wait_for("Right to move along the menu bar", lambda: active_item(bar) != before)
+    xdotool("key", "Down")
+    popup = wait_for(f"the menu {menu_name} to open",
+                     lambda: find(find(bar, a.ROLE_MENU_ITEM, menu_name), a.ROLE_POPUP_MENU,
+                                  showing=True))
+    for _ in range(popup.childCount + 1):
+        before = active_item(popup)
+        if before == item_name:
+            break
+        xdotool("key", "Down")
+        wait_for("Down to move in the menu", lambda: active_item(popup) != before)
+    else:
+        raise Failure(f"the keyboard never reached {menu_name} > {item_name}")
+    xdotool("key", "Return")
+
+
 def run_in_private_session(script, exe, launcher, flag, prefix, body, explain, environ=None):
     """Runs `body(exe, workdir)` against a session bus, accessibility bus and
     Xvfb of this test's own: the first call starts `script` again under

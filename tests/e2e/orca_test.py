@@ -5,11 +5,14 @@ Starts Xvfb, the accessibility bus and Orca (with its debug log) on a private
 session bus, then the built program, and works it with real X key events from
 xdotool: Enter on Open Database, a card file typed into the file dialog, the
 navigation buttons by Space and Enter, Tab into the value grid, Down and Up in
-it, Delete answered in its message box, Pick and Add. After each step it reads
+it, Delete answered in its message box, Pick and Add, then Data > Find ... and
+Data > Import ... through the menu bar. After each step it reads
 what Orca spoke from the lines "SPEECH OUTPUT" of its log and checks it: the
 card position once per change and never when it stays, the grid's current row
-with its field name and value, the message box as before. The file is checked
-with SQLite after the deletion.
+with its field name and value, the message box as before, the Find Card dialog's
+tab order and the card it finds, and the position of the first card imported
+after the box that tells the import's outcome. The file is checked with SQLite
+after the deletion and the import.
 
 Orca speaks late on a busy machine, so nothing here sleeps a fixed time: a
 check waits for the words it expects, and a check that something was NOT said
@@ -323,8 +326,113 @@ def run(exe, workdir):
     tab_to(speech, "editor", "Tab", "Copy card")
     press(speech, "Space on Copy", "space", ["Card 4 of 4"], "Card 4 of 4")
 
+    find_a_card(speech, app)
+    import_cards(speech, app, card_file, workdir)
+
     if PROBLEMS:
         raise Failure("; ".join(PROBLEMS))
+
+
+FIND_FOCUS = re.compile(r".+ push button|.+ combo box|.+: text")
+
+
+def tab_in_order(speech, what, names):
+    """Tab must bring the focus to each control in turn, named so."""
+    for name in names:
+        mark = speech.mark()
+        xdotool("key", "Tab")
+        speech.wait_for(f"{what}: Tab to '{name}'", mark, [FIND_FOCUS])
+        speech.settle()
+        reached = next(text for text in speech.since(mark) if FIND_FOCUS.fullmatch(text))
+        if reached != name:
+            raise Failure(f"{what}: Tab reached '{reached}', expected '{name}'")
+
+
+def no_position(what, said):
+    positions = [text for text in said if POSITION.search(text)]
+    if positions:
+        PROBLEMS.append(f"{what}: Orca said {positions}, which no card position should be")
+
+
+def find_a_card(speech, app):
+    """Data > Find ... by keyboard alone: the dialog's tab order, the card
+    found spoken with its position as Next's is, the notes, Escape."""
+    editor = wait_for("the editor", lambda: shared.top_window(app, "Orvane Editor"))
+    mark = speech.mark()
+    shared.choose_menu_by_keyboard(editor, "Data", "Find ...")
+    speech.wait_for("Data > Find ...", mark, ["Find Card dialog", "Find what: text"])
+    speech.settle()
+    xdotool("type", "--delay", "10", "cid")
+    speech.settle()
+    tab_in_order(speech, "Find Card", ["In field: combo box", "Find Next push button",
+                                       "Find Previous push button", "Close push button",
+                                       "Find what: text"])
+    # Cards: Bob, Cid and two empty ones; from the last, Cid is found round the end.
+    wrapped = re.compile(r"(notification )?Card 2 of 4\. Continued from the first card")
+    for what in ("Enter in Find what", "Enter again, the shown card the only match"):
+        said = press(speech, what, "Return", [wrapped])
+        positions = [text for text in said if POSITION.search(text)]
+        if len(positions) != 1 or not wrapped.fullmatch(positions[0]):
+            PROBLEMS.append(f"{what}: Orca said the positions {positions}, expected one with the note")
+        print(f"{what}: {said}")
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "10", "zzz")
+    speech.settle()
+    said = press(speech, "Enter on a text no card holds", "Return",
+                 [re.compile(r'(notification )?No card holds "zzz"')])
+    no_position("Enter on a text no card holds", said)
+    print(f"not found: {said}")
+    dialog = shared.top_window(app, "Find Card")
+    said = press(speech, "Escape in Find Card", "Escape", ["Orvane Editor frame", FOCUS])
+    wait_for("the Find Card dialog to close", lambda: dialog is None or gone(dialog))
+    print(f"Escape: {said}")
+
+
+def import_cards(speech, app, card_file, workdir):
+    """Data > Import ... by keyboard alone: the file dialog, the Import Cards
+    dialog's controls by name, the outcome box, and then the position of the
+    first card imported, which the box must not cut short."""
+    source = os.path.join(workdir, "more.csv")
+    with open(source, "w", encoding="utf-8") as csv:
+        csv.write("Name,Age\nEve,22\nFay,35\n")
+    editor = wait_for("the editor", lambda: shared.top_window(app, "Orvane Editor"))
+    mark = speech.mark()
+    shared.choose_menu_by_keyboard(editor, "Data", "Import ...")
+    speech.wait_for("Data > Import ...", mark, [re.compile(r"Import Cards From\.\.\. dialog.*"),
+                                                 "File name: text"])
+    speech.settle()
+    chooser = wait_for("the file dialog", lambda: shared.top_window(app, "Import Cards From..."))
+    xdotool("type", "--delay", "10", source)
+    speech.settle()
+    mark = speech.mark()
+    for _ in range(2):  # a completion popup may take the first Return
+        xdotool("key", "Return")
+        try:
+            wait_for("the file dialog to close", lambda: gone(chooser), timeout=5)
+            break
+        except Failure:
+            continue
+    speech.wait_for("the file chosen", mark, ["Import Cards dialog", "Import push button"])
+    speech.settle()
+    print(f"Import Cards: {speech.since(mark)}")
+    for what, expected in (("Tab to Cancel", ["Cancel push button"]),
+                           ("Tab to Separator", [re.compile(r"Separator combo box.*")]),
+                           ("Tab to the check box", ["First line holds field names check box checked"]),
+                           ("Tab to the preview", ["Preview", "table with 2 rows 2 columns"]),
+                           ("Tab back to Import", ["Import push button"])):
+        press(speech, what, "Tab", expected)
+    said = press(speech, "Enter on Import", "Return",
+                 [re.compile(r"(alert )?Data Import"), "Cards imported: 2", "OK push button"])
+    no_position("the outcome box, over which the position would be cut short", said)
+    print(f"Enter on Import: {said}")
+    said = press(speech, "OK in the outcome box", "Return", ["Orvane Editor frame", "Card 5 of 6"],
+                 "Card 5 of 6")
+    print(f"after the outcome box: {said}")
+    con = sqlite3.connect(card_file)
+    names = [row[0] for row in con.execute("SELECT field0 FROM data ORDER BY id")]
+    con.close()
+    if names != ["Bob", "Cid", "", "", "Eve", "Fay"]:
+        raise Failure(f"after the import the card file holds {names}")
 
 
 def explain(workdir):
