@@ -39,7 +39,7 @@ void Announcer::say(const QString& text, bool again)
     said_ = text;
     giveBack();
     const QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != window() || !window()->isActiveWindow()) {
+    if (holding_ || !focus || focus->window() != window() || !window()->isActiveWindow()) {
         waiting_ = true;
         return;
     }
@@ -50,14 +50,37 @@ void Announcer::say(const QString& text, bool again)
     emit notified(text);
 }
 
+void Announcer::hold()
+{
+    holding_ = true;
+    away_ = false;
+}
+
+void Announcer::release()
+{
+    if (!holding_)
+        return;
+    holding_ = false;
+    if (waiting_) {
+        // No other window took the focus: said now, or with the next focus.
+        const QString text = said_;
+        said_.clear();
+        say(text);
+    }
+}
+
 void Announcer::focusChanged(QWidget* old, QWidget* now)
 {
     if (old && old == carrier_)
         giveBack();
+    const bool here = now && now->window() == window();
+    if (holding_ && waiting_ && !here)
+        away_ = true;
     // Qt reports the new focus to screen readers only after this signal, so
     // they read the lent text with the control.
-    if (waiting_ && now && now->window() == window()) {
+    if (waiting_ && here && (!holding_ || away_)) {
         waiting_ = false;
+        holding_ = false;
         lend(*now);
     }
 }

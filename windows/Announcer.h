@@ -29,6 +29,14 @@ public:
     /// `again` (the answer to a question asked again).
     void say(const QString& text, bool again = false);
 
+    /// Until release(), a text waits for the focus to go to another window
+    /// (the box that tells how a command came out) and come back, and goes
+    /// with the control it comes back to: said at once, the box's own
+    /// speech would cut it short.
+    void hold();
+    /// Ends hold(); a text still waiting is said as say() says it.
+    void release();
+
 signals:
     /// A text went out as a notification, at once.
     void notified(const QString& text);
@@ -40,6 +48,8 @@ private:
 
     QString said_;
     bool waiting_ = false;
+    bool holding_ = false;
+    bool away_ = false; ///< the focus left the window while a held text waited
     QPointer<QWidget> carrier_;
     QString carrierOwn_;
     QString lent_;

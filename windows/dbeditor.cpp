@@ -278,8 +278,15 @@ void TDBeditor::MenuDataExportFn()
 
 void TDBeditor::MenuDataImportFn()
 {
-    perform([this] { return import_->ask(session_); }, [this] { import_->run(session_); },
+    // The box that tells how it came out would cut short the position said
+    // as the cards come in; held, it goes with the control the focus returns to.
+    perform([this] { return import_->ask(session_); },
+            [this] {
+                announcer_->hold();
+                import_->run(session_);
+            },
             [this] { import_->report(); });
+    announcer_->release();
 }
 
 void TDBeditor::MenuDataSortFn()

@@ -153,6 +153,35 @@ QStringList heard(const QSignalSpy& spy)
     return texts;
 }
 
+/// Answers as TestPrompts does, but tells through a real message box, which
+/// takes the focus from the editor and gives it back.
+class RealInformPrompts final : public orvane::Prompts {
+public:
+    explicit RealInformPrompts(TestPrompts& rest) : rest_(rest) {}
+
+    void inform(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        rest_.inform(parent, caption, text);
+        orvane::QtPrompts().inform(parent, caption, text);
+    }
+    bool confirm(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        return rest_.confirm(parent, caption, text);
+    }
+    bool reportFailure(QWidget* parent, const QString& text) override { return rest_.reportFailure(parent, text); }
+    QString openFile(QWidget* parent, const orvane::FileDialogRequest& request) override
+    {
+        return rest_.openFile(parent, request);
+    }
+    QString saveFile(QWidget* parent, const orvane::FileDialogRequest& request) override
+    {
+        return rest_.saveFile(parent, request);
+    }
+
+private:
+    TestPrompts& rest_;
+};
+
 } // namespace
 
 class TestEditor : public QObject {
@@ -195,6 +224,7 @@ private slots:
     void importThroughTheDialog();
     void importRefusedAddsNothing();
     void importCancelledAddsNothing();
+    void positionAfterAnImportComesAfterItsBox();
     void exportOfASingleCard();
     void exportWritesTheCardsInOrder();
     void failureIsReportedAndEditsKept();
@@ -1735,6 +1765,63 @@ void TestEditor::importCancelledAddsNothing()
     QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
     QVERIFY(readBytes(path.toStdString()) == before);
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+void TestEditor::positionAfterAnImportComesAfterItsBox()
+{
+    // Said as the cards come in, the position of the first one would be cut
+    // short by the speech of the box that follows; it goes with the control
+    // the focus returns to once the box is closed.
+    const QString path = people(2);
+    RealInformPrompts prompts(*prompts_);
+    auto editor = orvane::test::openEditor(path, prompts);
+    QSignalSpy told(editor->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
+    auto* next = child<QPushButton>(*editor, "CardBtnNext");
+    next->setFocus();
+    const QString source = dir_->filePath(QStringLiteral("more.tsv"));
+    orvane::test::writeBytes(source.toStdString(), "Cid\t51\tRome\nDee\t19\tBonn\n");
+    prompts_->fileAnswers.push_back(source);
+
+    WhenModal<TImportCards> user([&](TImportCards* dialog) {
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+        // As a window manager does, the editor is active again before the cards come in.
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    });
+    QStringList heardBeforeTheBox;
+    QString statusUnderTheBox;
+    WhenModal<QMessageBox> box([&](QMessageBox* shown) {
+        heardBeforeTheBox = heard(told);
+        statusUnderTheBox = status(*editor);
+        QCOMPARE(shown->text(), QStringLiteral("Cards imported: 2"));
+        shown->accept();
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
+    QVERIFY(box.answered);
+    QCOMPARE(statusUnderTheBox, QStringLiteral("Card 3 of 4"));
+    QCOMPARE(heardBeforeTheBox, QStringList());
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTRY_COMPARE(editor->focusWidget(), next);
+    QCOMPARE(next->accessibleDescription(), QStringLiteral("Card 3 of 4"));
+    QCOMPARE(heard(told), QStringList());
+    child<QPushButton>(*editor, "CardBtnPrev")->setFocus();
+    QCOMPARE(next->accessibleDescription(), QString());
+
+    // Where no other window takes the focus, the position is said at the end.
+    editor.reset();
+    auto unboxed = open(path);
+    QSignalSpy toldUnboxed(unboxed->findChild<orvane::Announcer*>(), &orvane::Announcer::notified);
+    prompts_->fileAnswers.push_back(source);
+    WhenModal<TImportCards> again([&](TImportCards* dialog) {
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+        unboxed->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(unboxed.get()));
+    });
+    QVERIFY(trigger(*unboxed, "MenuDataImport"));
+    QVERIFY(again.answered);
+    QCOMPARE(heard(toldUnboxed), QStringList{"Card 5 of 6"});
 }
 
 QTEST_MAIN(TestEditor)
