@@ -458,24 +458,28 @@ void TestLongValues::editorForEachValue_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("longEditor");
+    QTest::addColumn<int>("lines"); // the lines the long-text editor shows
 
     const QString x1000(1000, QLatin1Char('x'));
-    QTest::newRow("a thousand characters: the line edit") << x1000 << false;
-    QTest::newRow("one more: the long-text editor") << x1000 + 'y' << true;
+    QTest::newRow("a thousand characters: the line edit") << x1000 << false << 1;
+    QTest::newRow("one more: the long-text editor") << x1000 + 'y' << true << 1;
     QTest::newRow("a thousand with a pair at the end: the long-text editor")
-        << x1000.left(999) + QStringLiteral("\U0001F600") << true;
-    QTest::newRow("two lines: the long-text editor") << QStringLiteral("two\nlines") << true;
-    QTest::newRow("a carriage return: the long-text editor") << QStringLiteral("two\rlines") << true;
-    QTest::newRow("CR LF: the long-text editor") << QStringLiteral("two\r\nlines") << true;
-    QTest::newRow("U+2029: the long-text editor") << QStringLiteral("two\u2029lines") << true;
-    QTest::newRow("U+FDD0 in a short value: the line edit") << QStringLiteral("a\uFDD0b") << false;
-    QTest::newRow("a word: the line edit") << QStringLiteral("word") << false;
+        << x1000.left(999) + QStringLiteral("\U0001F600") << true << 1;
+    QTest::newRow("two lines: the long-text editor") << QStringLiteral("two\nlines") << true << 2;
+    QTest::newRow("a carriage return: the long-text editor") << QStringLiteral("two\rlines") << true << 2;
+    QTest::newRow("CR LF: the long-text editor, one break") << QStringLiteral("two\r\nlines") << true << 2;
+    QTest::newRow("U+2029: the long-text editor") << QStringLiteral("two\u2029lines") << true << 2;
+    QTest::newRow("every kind of break: one line after each")
+        << QStringLiteral("LF\nCR\rCRLF\r\nPS\u2029FDD0\uFDD0FDD1\uFDD1end\r\n") << true << 8;
+    QTest::newRow("U+FDD0 in a short value: the line edit") << QStringLiteral("a\uFDD0b") << false << 1;
+    QTest::newRow("a word: the line edit") << QStringLiteral("word") << false << 1;
 }
 
 void TestLongValues::editorForEachValue()
 {
     QFETCH(QString, value);
     QFETCH(bool, longEditor);
+    QFETCH(int, lines);
 
     QTemporaryDir dir;
     TestPrompts prompts;
@@ -484,6 +488,8 @@ void TestLongValues::editorForEachValue()
     QVERIFY(cell);
     QCOMPARE(qobject_cast<LongTextEdit*>(cell) != nullptr, longEditor);
     QCOMPARE(qobject_cast<QLineEdit*>(cell) != nullptr, !longEditor);
+    if (auto* edit = qobject_cast<LongTextEdit*>(cell))
+        QCOMPARE(edit->document()->blockCount(), lines);
     QTest::keyClick(cell, Qt::Key_Escape);
 }
 
