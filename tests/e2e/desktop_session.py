@@ -224,10 +224,12 @@ def choose_menu_by_keyboard(window, menu_name, item_name):
     bar = wait_for("the menu bar", lambda: find(window, a.ROLE_MENU_BAR))
     # With Orca running, Qt can lose the first Alt after its window got the
     # focus back from another one; a person presses it again, and so does this.
+    # Alt highlights the first menu: a menu left highlighted from before does not count.
+    first = bar.getChildAtIndex(0).name
     for attempt in range(3):
         xdotool("key", "alt")
         try:
-            wait_for("Alt to highlight a menu of the menu bar", lambda: active_item(bar),
+            wait_for("Alt to highlight the first menu of the menu bar", lambda: active_item(bar) == first,
                      timeout=5 if attempt < 2 else TIMEOUT)
             break
         except Failure:

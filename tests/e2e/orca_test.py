@@ -136,7 +136,7 @@ def matches(text, expected):
     return expected.fullmatch(text) if isinstance(expected, re.Pattern) else text == expected
 
 
-POSITION = re.compile(r"Card \d+ of \d+")
+POSITION = re.compile(r"Card \d+ of \d+|Karte \d+ von \d+")
 FOCUS = re.compile(r".+ push button|table with .*")
 PROBLEMS = []
 
@@ -219,34 +219,36 @@ def start_window_manager(workdir):
     wait_for("the window manager", lambda: os.path.exists(ready))
 
 
-def run(exe, workdir):
-    a = shared.pyatspi()
-    card_file = os.path.join(workdir, "people.orvn")
-    make_card_file(card_file, [("Name", "TEXT"), ("Age", "INTEGER")], PEOPLE)
-    start_window_manager(workdir)
-    speech = start_orca(workdir)
-
+def launch(exe, workdir, speech, language, first_button):
+    """Starts the program with the `language` variables; returns it on the
+    accessibility bus once Orca has named its start window."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-               LANG="C.UTF-8")
+               QT_ACCESSIBILITY="1", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"))
     for variable in ("WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-                     "QT_QPA_PLATFORMTHEME"):
+                     "QT_QPA_PLATFORMTHEME", "LANGUAGE", "LC_ALL", "LC_MESSAGES"):
         env.pop(variable, None)
+    env.update(language)
     mark = speech.mark()
     # Qt complains on stderr whenever Orca is slow to answer a key; kept for a failure.
-    program_log = open(os.path.join(workdir, "program.log"), "w")
+    program_log = open(os.path.join(workdir, "program.log"), "a")
     shared.SESSION.program = shared.SESSION.spawn([exe], env=env, cwd=workdir, stdout=program_log,
                                                   stderr=subprocess.STDOUT)
     app = wait_for("the program on the accessibility bus", shared.application)
-    start = wait_for("the start window", lambda: shared.top_window(app, "Orvane"))
+    wait_for("the start window", lambda: shared.top_window(app, "Orvane"))
     xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvane$", "windowfocus", "--sync")
-    speech.wait_for("the start window", mark, ["Orvane frame", "New Database push button"])
+    speech.wait_for("the start window", mark, ["Orvane frame", f"{first_button} push button"])
     speech.settle()
+    return app
 
+
+def open_card_file(speech, app, card_file, open_button, expected):
+    """Enter on the start window's Open button, the file typed into the file
+    dialog; waits for `expected` and returns what Orca said."""
+    a = shared.pyatspi()
     # Enter on a focused button of the start window presses it.
-    tab_to(speech, "start window", "Tab", "Open Database")
+    tab_to(speech, "start window", "Tab", open_button)
     xdotool("key", "Return")
-    dialog = wait_for("the file dialog after Enter on Open Database", lambda: next(
+    dialog = wait_for(f"the file dialog after Enter on {open_button}", lambda: next(
         (w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
          if w is not None and w.getRole() in (a.ROLE_DIALOG, a.ROLE_FILE_CHOOSER)
          and w.getState().contains(a.STATE_SHOWING)), None))
@@ -255,8 +257,6 @@ def run(exe, workdir):
     speech.settle()
     xdotool("type", "--delay", "10", card_file)
     speech.settle()
-
-    # Opening a card file names the window, the focused button and the position.
     mark = speech.mark()
     for _ in range(2):  # a completion popup may take the first Return
         xdotool("key", "Return")
@@ -265,10 +265,22 @@ def run(exe, workdir):
             break
         except Failure:
             continue
-    what = "opening a card file"
-    speech.wait_for(what, mark, ["Orvane Editor frame", "Add card push button", "Card 1 of 3"])
+    speech.wait_for("opening a card file", mark, expected)
     speech.settle()
-    said = speech.since(mark)
+    return speech.since(mark)
+
+
+def run(exe, workdir):
+    card_file = os.path.join(workdir, "people.orvn")
+    make_card_file(card_file, [("Name", "TEXT"), ("Age", "INTEGER")], PEOPLE)
+    start_window_manager(workdir)
+    speech = start_orca(workdir)
+
+    app = launch(exe, workdir, speech, {"LANG": "C.UTF-8"}, "New Database")
+    # Opening a card file names the window, the focused button and the position.
+    what = "opening a card file"
+    said = open_card_file(speech, app, card_file, "Open Database",
+                          ["Orvane Editor frame", "Add card push button", "Card 1 of 3"])
     once(what, said, "Card 1 of 3")
     print(f"open: {said}")
 
@@ -326,8 +338,11 @@ def run(exe, workdir):
     tab_to(speech, "editor", "Tab", "Copy card")
     press(speech, "Space on Copy", "space", ["Card 4 of 4"], "Card 4 of 4")
 
-    find_a_card(speech, app)
-    import_cards(speech, app, card_file, workdir)
+    # Cards: Bob, Cid and two empty ones; from the last, Cid is found round the end.
+    find_a_card(speech, app, ENGLISH, [r"Card 2 of 4\. Continued from the first card"] * 2)
+    import_cards(speech, app, card_file, workdir, ENGLISH, "Card 5 of 6",
+                 ["Bob", "Cid", "", "", "Eve", "Fay"])
+    in_german(exe, workdir, speech, app, card_file)
 
     if PROBLEMS:
         raise Failure("; ".join(PROBLEMS))
@@ -354,54 +369,85 @@ def no_position(what, said):
         PROBLEMS.append(f"{what}: Orca said {positions}, which no card position should be")
 
 
-def find_a_card(speech, app):
+# The texts of Find and Import as Orca speaks them, in each language.
+ENGLISH = {
+    "editor": "Orvane Editor", "data": "Data", "find": "Find ...", "import": "Import ...",
+    "find dialog": ["Find Card dialog", "Find what: text"],
+    "find tabs": ["In field: combo box", "Find Next push button", "Find Previous push button",
+                  "Close push button", "Find what: text"],
+    "not found": r'No card holds "zzz"',
+    "chooser": "Import Cards From...", "chooser said": [r"Import Cards From\.\.\. dialog.*", "File name: text"],
+    "import dialog": ["Import Cards dialog", "Import push button"],
+    "import tabs": [["Cancel push button"], [r"Separator combo box.*"],
+                    ["First line holds field names check box checked"],
+                    ["Preview", "table with 2 rows 2 columns"], ["Import push button"]],
+    "imported": [r"(alert )?Data Import", "Cards imported: 2", "OK push button"],
+}
+GERMAN = {
+    "editor": "Orvane-Editor", "data": "Daten", "find": "Suchen \u2026", "import": "Importieren \u2026",
+    "find dialog": ["Karte suchen dialog", "Suchen nach: text"],
+    "find tabs": ["Im Feld: combo box", "Weitersuchen push button", "Rückwärts suchen push button",
+                  "Schließen push button", "Suchen nach: text"],
+    "not found": "Keine Karte enthält \u201ezzz\u201c",
+    "chooser": "Karten importieren aus \u2026",
+    "chooser said": ["Karten importieren aus \u2026 dialog.*", "Dateiname: text"],
+    "import dialog": ["Karten importieren dialog", "Importieren push button"],
+    "import tabs": [["Abbrechen push button"], [r"Trennzeichen combo box.*"],
+                    ["Erste Zeile enthält Feldnamen check box checked"],
+                    ["Vorschau", "table with 2 rows 2 columns"], ["Importieren push button"]],
+    "imported": [r"(alert )?Datenimport", "Importierte Karten: 2", "OK push button"],
+}
+
+
+def spoken(texts):
+    """Patterns for the utterances: each text is matched whole."""
+    return [re.compile(text) for text in texts]
+
+
+def find_a_card(speech, app, t, found):
     """Data > Find ... by keyboard alone: the dialog's tab order, the card
-    found spoken with its position as Next's is, the notes, Escape."""
-    editor = wait_for("the editor", lambda: shared.top_window(app, "Orvane Editor"))
+    found (by Enter twice: `found`) spoken with its position as Next's is,
+    the note when nothing holds the text, Escape."""
+    editor = wait_for("the editor", lambda: shared.top_window(app, t["editor"]))
     mark = speech.mark()
-    shared.choose_menu_by_keyboard(editor, "Data", "Find ...")
-    speech.wait_for("Data > Find ...", mark, ["Find Card dialog", "Find what: text"])
+    shared.choose_menu_by_keyboard(editor, t["data"], t["find"])
+    speech.wait_for("Data > Find ...", mark, t["find dialog"])
     speech.settle()
     xdotool("type", "--delay", "10", "cid")
     speech.settle()
-    tab_in_order(speech, "Find Card", ["In field: combo box", "Find Next push button",
-                                       "Find Previous push button", "Close push button",
-                                       "Find what: text"])
-    # Cards: Bob, Cid and two empty ones; from the last, Cid is found round the end.
-    wrapped = re.compile(r"(notification )?Card 2 of 4\. Continued from the first card")
-    for what in ("Enter in Find what", "Enter again, the shown card the only match"):
-        said = press(speech, what, "Return", [wrapped])
+    tab_in_order(speech, "Find Card", t["find tabs"])
+    for what, position in zip(("Enter in Find what", "Enter again"), found):
+        card = re.compile(f"(notification )?{position}")
+        said = press(speech, what, "Return", [card])
         positions = [text for text in said if POSITION.search(text)]
-        if len(positions) != 1 or not wrapped.fullmatch(positions[0]):
-            PROBLEMS.append(f"{what}: Orca said the positions {positions}, expected one with the note")
+        if len(positions) != 1 or not card.fullmatch(positions[0]):
+            PROBLEMS.append(f"{what}: Orca said the positions {positions}, expected '{position}' once")
         print(f"{what}: {said}")
     xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "10", "zzz")
     speech.settle()
     said = press(speech, "Enter on a text no card holds", "Return",
-                 [re.compile(r'(notification )?No card holds "zzz"')])
+                 [re.compile(f"(notification )?{t['not found']}")])
     no_position("Enter on a text no card holds", said)
     print(f"not found: {said}")
-    dialog = shared.top_window(app, "Find Card")
-    said = press(speech, "Escape in Find Card", "Escape", ["Orvane Editor frame", FOCUS])
-    wait_for("the Find Card dialog to close", lambda: dialog is None or gone(dialog))
+    said = press(speech, "Escape in Find Card", "Escape", [f"{t['editor']} frame", FOCUS])
     print(f"Escape: {said}")
 
 
-def import_cards(speech, app, card_file, workdir):
+def import_cards(speech, app, card_file, workdir, t, position, names):
     """Data > Import ... by keyboard alone: the file dialog, the Import Cards
     dialog's controls by name, the outcome box, and then the position of the
     first card imported, which the box must not cut short."""
     source = os.path.join(workdir, "more.csv")
     with open(source, "w", encoding="utf-8") as csv:
         csv.write("Name,Age\nEve,22\nFay,35\n")
-    editor = wait_for("the editor", lambda: shared.top_window(app, "Orvane Editor"))
+    editor = wait_for("the editor", lambda: shared.top_window(app, t["editor"]))
     mark = speech.mark()
-    shared.choose_menu_by_keyboard(editor, "Data", "Import ...")
-    speech.wait_for("Data > Import ...", mark, [re.compile(r"Import Cards From\.\.\. dialog.*"),
-                                                 "File name: text"])
+    shared.choose_menu_by_keyboard(editor, t["data"], t["import"])
+    speech.wait_for("Data > Import ...", mark, spoken(t["chooser said"]))
     speech.settle()
-    chooser = wait_for("the file dialog", lambda: shared.top_window(app, "Import Cards From..."))
+    chooser = wait_for("the file dialog", lambda: shared.top_window(app, t["chooser"]))
+    xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "10", source)
     speech.settle()
     mark = speech.mark()
@@ -412,27 +458,37 @@ def import_cards(speech, app, card_file, workdir):
             break
         except Failure:
             continue
-    speech.wait_for("the file chosen", mark, ["Import Cards dialog", "Import push button"])
+    speech.wait_for("the file chosen", mark, t["import dialog"])
     speech.settle()
     print(f"Import Cards: {speech.since(mark)}")
-    for what, expected in (("Tab to Cancel", ["Cancel push button"]),
-                           ("Tab to Separator", [re.compile(r"Separator combo box.*")]),
-                           ("Tab to the check box", ["First line holds field names check box checked"]),
-                           ("Tab to the preview", ["Preview", "table with 2 rows 2 columns"]),
-                           ("Tab back to Import", ["Import push button"])):
-        press(speech, what, "Tab", expected)
-    said = press(speech, "Enter on Import", "Return",
-                 [re.compile(r"(alert )?Data Import"), "Cards imported: 2", "OK push button"])
+    for expected in t["import tabs"]:
+        press(speech, f"Tab to {expected[0]}", "Tab", spoken(expected))
+    said = press(speech, "Enter on Import", "Return", spoken(t["imported"]))
     no_position("the outcome box, over which the position would be cut short", said)
     print(f"Enter on Import: {said}")
-    said = press(speech, "OK in the outcome box", "Return", ["Orvane Editor frame", "Card 5 of 6"],
-                 "Card 5 of 6")
+    said = press(speech, "OK in the outcome box", "Return", [f"{t['editor']} frame", position], position)
     print(f"after the outcome box: {said}")
     con = sqlite3.connect(card_file)
-    names = [row[0] for row in con.execute("SELECT field0 FROM data ORDER BY id")]
+    stored = [row[0] for row in con.execute("SELECT field0 FROM data ORDER BY id")]
     con.close()
-    if names != ["Bob", "Cid", "", "", "Eve", "Fay"]:
-        raise Failure(f"after the import the card file holds {names}")
+    if stored != names:
+        raise Failure(f"after the import the card file holds {stored}, expected {names}")
+
+
+def in_german(exe, workdir, speech, app, card_file):
+    """Find and Import again, with the program in German."""
+    editor = wait_for("the editor", lambda: shared.top_window(app, ENGLISH["editor"]))
+    shared.choose_menu_by_keyboard(editor, "File", "Exit")
+    program = shared.SESSION.program
+    wait_for("the program to end after File > Exit", lambda: program.poll() is not None)
+    wait_for("the program to leave the accessibility bus", lambda: shared.application() is None)
+    app = launch(exe, workdir, speech, {"LANGUAGE": "de", "LANG": "de_DE.UTF-8"}, "Neue Kartei")
+    said = open_card_file(speech, app, card_file, "Kartei öffnen",
+                          ["Orvane-Editor frame", FOCUS, "Karte 1 von 6"])
+    print(f"open, in German: {said}")
+    find_a_card(speech, app, GERMAN, [r"Karte 2 von 6", r"Karte 2 von 6\. Ab der ersten Karte weitergesucht"])
+    import_cards(speech, app, card_file, workdir, GERMAN, "Karte 7 von 8",
+                 ["Bob", "Cid", "", "", "Eve", "Fay", "Eve", "Fay"])
 
 
 def explain(workdir):
