@@ -74,26 +74,22 @@ void bareImport(const std::string& format, const std::string& source, const std:
         bool quoted = false, afterQuote = false;
         bool header = csv; // the CSV export's first line names the fields
         const auto endRecord = [&] {
-            if (header) {
-                header = false;
-                for (std::string& c : cells)
-                    c.clear();
-                cell = 0;
-                return;
+            if (!header) {
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    const std::string& text = cells[i];
+                    const int position = static_cast<int>(i + 1);
+                    if (types[i] == orvane::FieldType::Integer)
+                        sqlite3_bind_int64(insert.get(), position, std::strtoll(text.c_str(), nullptr, 10));
+                    else if (types[i] == orvane::FieldType::Real)
+                        sqlite3_bind_double(insert.get(), position, std::strtod(text.c_str(), nullptr));
+                    else
+                        sqlite3_bind_text(insert.get(), position, text.data(), static_cast<int>(text.size()),
+                                          SQLITE_TRANSIENT);
+                }
+                while (insert.step()) {
+                }
             }
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const std::string& text = cells[i];
-                const int position = static_cast<int>(i + 1);
-                if (types[i] == orvane::FieldType::Integer)
-                    sqlite3_bind_int64(insert.get(), position, std::strtoll(text.c_str(), nullptr, 10));
-                else if (types[i] == orvane::FieldType::Real)
-                    sqlite3_bind_double(insert.get(), position, std::strtod(text.c_str(), nullptr));
-                else
-                    sqlite3_bind_text(insert.get(), position, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_TRANSIENT);
-            }
-            while (insert.step()) {
-            }
+            header = false;
             for (std::string& c : cells)
                 c.clear();
             cell = 0;

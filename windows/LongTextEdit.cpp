@@ -120,14 +120,19 @@ LongTextEdit::Laid LongTextEdit::layOut(QStringView value)
     }
 }
 
-void LongTextEdit::setValue(const QString& value)
+void LongTextEdit::replaceAll(const QString& value)
 {
-    original_ = value;
     Laid laid = layOut(value);
     marks_ = std::move(laid.marks);
     loading_ = true;
     setPlainText(laid.text);
     loading_ = false;
+}
+
+void LongTextEdit::setValue(const QString& value)
+{
+    original_ = value;
+    replaceAll(value);
     document()->setModified(false);
     // Undoing a deletion would bring one of these breaks back as a new one,
     // indistinguishable from a line break typed by the user; a value holding
@@ -137,11 +142,7 @@ void LongTextEdit::setValue(const QString& value)
 
 void LongTextEdit::takeOver(const QString& edited, qsizetype cursor)
 {
-    Laid laid = layOut(edited);
-    marks_ = std::move(laid.marks);
-    loading_ = true;
-    setPlainText(laid.text);
-    loading_ = false;
+    replaceAll(edited);
     // There is nothing to undo back to: the edit began in another editor.
     setUndoRedoEnabled(false);
     document()->setModified(true);

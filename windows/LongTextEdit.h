@@ -74,6 +74,8 @@ private:
     static qsizetype pieceEnd(QStringView line, qsizetype start);
     static QStringView breakText(Break kind);
 
+    /// Puts `value` in the document, laid out, in place of all it held.
+    void replaceAll(const QString& value);
     /// Puts a laid-out text in place of the cursor's selection.
     void insertLaid(QTextCursor& cursor, const Laid& laid);
     /// Breaks the paragraphs between two positions that grew too long.

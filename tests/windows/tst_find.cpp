@@ -46,6 +46,22 @@ QString note(TFindDialog& dialog)
     return child<QLabel>(dialog, "FindNote")->text();
 }
 
+/// Opens the first value of the shown card with F2 and types `text` over it,
+/// leaving the cell open; the cell's line edit.
+QLineEdit* typeOverFirstValue(TDBeditor& editor, const QString& text)
+{
+    auto* grid = child<QTableView>(editor, "DataListBox");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    if (cell) {
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+    }
+    return cell;
+}
+
 } // namespace
 
 class TestFind : public QObject {
@@ -328,14 +344,7 @@ void TestFind::typedValuesAreSavedFirst()
 {
     const QString path = people(5);
     auto editor = open(path);
-    auto* grid = child<QTableView>(*editor, "DataListBox");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, 1));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
-    QVERIFY(cell);
-    cell->selectAll();
-    QTest::keyClicks(cell, QStringLiteral("Zoe"));
+    QVERIFY(typeOverFirstValue(*editor, QStringLiteral("Zoe")));
     // The cell is still open when the search starts.
     TFindDialog* dialog = openFind(*editor);
     QVERIFY(dialog);
@@ -351,15 +360,10 @@ void TestFind::aFailedSaveMovesNothing()
     const QString path = people(5);
     auto editor = open(path);
     child<QPushButton>(*editor, "CardBtnNext")->click();
-    auto* grid = child<QTableView>(*editor, "DataListBox");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, 1));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QLineEdit* cell = typeOverFirstValue(*editor, QStringLiteral("Bo"));
     QVERIFY(cell);
-    cell->selectAll();
-    QTest::keyClicks(cell, QStringLiteral("Bo"));
     QTest::keyClick(cell, Qt::Key_Return);
+    auto* grid = child<QTableView>(*editor, "DataListBox");
     TFindDialog* dialog = openFind(*editor);
     QVERIFY(dialog);
     {
