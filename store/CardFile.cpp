@@ -29,6 +29,20 @@ std::string orderedCardsStatement(std::string_view terms)
     return "SELECT * FROM data ORDER BY " + std::string(terms);
 }
 
+std::string orderedIdsStatement(std::string_view terms)
+{
+    return "SELECT id FROM data ORDER BY " + std::string(terms);
+}
+
+std::string cardsWithIdsStatement(std::size_t count)
+{
+    std::string sql = "SELECT * FROM data WHERE id IN (";
+    for (std::size_t i = 0; i < count; ++i)
+        sql += i > 0 ? ", ?" : "?";
+    sql += ')';
+    return sql;
+}
+
 std::string cardAtStatement(std::string_view terms, std::int64_t offset)
 {
     return orderedCardsStatement(terms) + " LIMIT 1 OFFSET " + std::to_string(offset);

@@ -56,6 +56,12 @@ std::string quoteIdentifier(std::string_view name);
 /// Every card in the order of `terms`, an ORDER BY list.
 std::string orderedCardsStatement(std::string_view terms);
 
+/// The id of every card in the order of `terms`.
+std::string orderedIdsStatement(std::string_view terms);
+
+/// The cards whose ids are bound to its `count` parameters, in no order.
+std::string cardsWithIdsStatement(std::size_t count);
+
 /// The one card at the 0-based `offset` in the order of `terms`.
 std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 

@@ -34,15 +34,6 @@ std::int64_t cardIdOf(const Query& query)
     return query.int64(column);
 }
 
-// Commands re-read the count from the file instead of adjusting it, so it
-// always matches what the file holds.
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
-
 // In a file from elsewhere the id column need not be unique; a change meant
 // for the card on screen must then not reach the others that share its id.
 void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
@@ -143,6 +134,7 @@ void CardFileSession::written()
 
 void CardFileSession::recount(Connection& connection)
 {
+    // Read again from the file rather than adjusted, so it always matches what the file holds.
     state_.CardCount = countCards(connection);
     shownCard_.count = state_.CardCount;
 }
@@ -452,14 +444,22 @@ std::int64_t CardFileSession::insertCard()
     return id;
 }
 
-std::int64_t CardFileSession::positionOf(std::int64_t id) const
+std::optional<std::int64_t> CardFileSession::placeOf(std::int64_t id) const
 {
     Connection connection(path_);
     Query position(connection, positionStatement(orderTerms()));
     position.bind(1, id);
     if (!position.step())
-        throw StoreError(StoreError::Code::NewCardNotFound, id);
+        return std::nullopt;
     return position.int64(0);
+}
+
+std::int64_t CardFileSession::positionOf(std::int64_t id) const
+{
+    const std::optional<std::int64_t> place = placeOf(id);
+    if (!place)
+        throw StoreError(StoreError::Code::NewCardNotFound, id);
+    return *place;
 }
 
 void CardFileSession::showNewCard(std::int64_t id)
@@ -620,6 +620,30 @@ FindResult CardFileSession::FindCard(const std::string& text, std::optional<std:
         outcome.field = found.field;
     });
     return outcome;
+}
+
+bool CardFileSession::ShowListedCard(std::int64_t id, std::int64_t position)
+{
+    bool shown = false;
+    command([&] {
+        SaveCard();
+        // The list's position is right unless the file changed since it was
+        // read; only then is the card looked for, which reads the whole order.
+        const detail::SessionState before = *this;
+        ShowCardAt(position);
+        if (cardShown_ && state_.CardId == id) {
+            shown = true;
+            return;
+        }
+        const std::optional<std::int64_t> place = placeOf(id);
+        if (!place) {
+            static_cast<detail::SessionState&>(*this) = before;
+            return;
+        }
+        ShowCardAt(*place);
+        shown = cardShown_ && state_.CardId == id;
+    });
+    return shown;
 }
 
 std::string CardFileSession::OrderedQuery() const

@@ -211,8 +211,18 @@ public:
     FindResult FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
                         const ProgressListener& progress = {});
 
+    /// Saves pending edits, then shows the card `id`, which a list of the
+    /// cards showed at the 0-based `position` in the current order: as a move
+    /// to that position, or, when the file changed meanwhile and the card
+    /// stands elsewhere, to where it stands now. False when the card is gone
+    /// from the file: nothing moves then, though the edits were saved.
+    bool ShowListedCard(std::int64_t id, std::int64_t position);
+
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;
+    /// The ORDER BY list of the current order: by id, or the sort's terms then id.
+    std::string orderTerms() const;
+    const std::string& path() const noexcept { return path_; }
 
 private:
     struct Card;
@@ -253,10 +263,11 @@ private:
     /// Adds a card at its defaults and counts the cards again.
     std::int64_t insertCard();
     void showNewCard(std::int64_t id);
-    std::string orderTerms() const;
     /// The ORDER BY list of these criteria, each direction turned when `reversed`.
     std::string termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const;
     std::int64_t positionOf(std::int64_t id) const;
+    /// The 0-based position of card `id` in the current order; none when it is gone.
+    std::optional<std::int64_t> placeOf(std::int64_t id) const;
 
     std::string path_;
     /// While a command runs: the state to go back to when it fails.

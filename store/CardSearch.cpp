@@ -91,41 +91,6 @@ struct RowReader {
     }
 };
 
-/// The first field of the current row that holds the text, if any.
-class RowTest {
-public:
-    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
-        : matcher_(matcher), columns_(columns), first_(field.value_or(0)),
-          end_(field ? *field + 1 : columns.size())
-    {
-        if (field && *field >= columns.size())
-            throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
-    }
-
-    std::optional<std::size_t> operator()(sqlite3_stmt* statement)
-    {
-        for (std::size_t i = first_; i < end_; ++i) {
-            if (matcher_.foundIn(columns_.text(statement, i, scratch_)))
-                return i;
-        }
-        return std::nullopt;
-    }
-
-private:
-    const TextMatcher& matcher_;
-    const ResultColumns& columns_;
-    std::size_t first_;
-    std::size_t end_;
-    std::string scratch_;
-};
-
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
-
 // Steps the order from its first card: under a sort the engine has sorted
 // every card before the first comes out, so skipping to the shown one and
 // reading the cards before it again for the wrap would sort twice. Cards
@@ -188,6 +153,29 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
 }
 
 } // namespace
+
+RowTest::RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
+    : matcher_(matcher), columns_(columns), first_(field.value_or(0)), end_(field ? *field + 1 : columns.size())
+{
+    if (field && *field >= columns.size())
+        throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
+}
+
+std::optional<std::size_t> RowTest::operator()(sqlite3_stmt* statement)
+{
+    for (std::size_t i = first_; i < end_; ++i) {
+        if (matcher_.foundIn(columns_.text(statement, i, scratch_)))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::int64_t countCards(Connection& connection)
+{
+    Query count(connection, kCountCards);
+    count.step();
+    return count.int64(count.column("cardcount"));
+}
 
 void appendFolded(std::string& out, std::string_view text)
 {

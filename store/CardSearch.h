@@ -8,7 +8,12 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace orvane {
+
+class Connection;
+class ResultColumns;
 
 /// Appends `text` with every letter replaced by its simple Unicode case
 /// folding ("Ä" -> "ä", "Σ" and "ς" -> "σ", "ẞ" -> "ß"; never one letter by
@@ -29,6 +34,29 @@ private:
     std::string wanted_;
     mutable std::string folded_; ///< kept between calls: most values fit the last buffer
 };
+
+/// Which field of a card, read as a result row, holds the wanted text: the
+/// one rule by which Find finds a card and the card list's filter keeps one.
+class RowTest {
+public:
+    /// `field`: the one field to look in; none: every field of `columns`.
+    /// Throws StoreError (UnknownField) for a field `columns` lacks.
+    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field);
+
+    /// The first field, in field order, whose value text (whole) in the
+    /// current row of `statement` contains the wanted text.
+    std::optional<std::size_t> operator()(sqlite3_stmt* statement);
+
+private:
+    const TextMatcher& matcher_;
+    const ResultColumns& columns_;
+    std::size_t first_;
+    std::size_t end_;
+    std::string scratch_;
+};
+
+/// The number of cards in the file.
+std::int64_t countCards(Connection& connection);
 
 enum class SearchOutcome {
     Found,    ///< a card matched; the search may have gone round (wrapped)
