@@ -5,9 +5,9 @@
 #include "windows/Announcer.h"
 #include "windows/ButtonKeys.h"
 #include "windows/CardText.h"
+#include "windows/Placement.h"
 
 #include <QKeyEvent>
-#include <QScreen>
 #include <QPushButton>
 
 namespace orvane {
@@ -33,32 +33,12 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
 
 TFindDialog::~TFindDialog() = default;
 
-void TFindDialog::placeBeside(const QWidget& editor)
-{
-    // Beside the editor rather than over it, so the card found stays in
-    // view; below it when the right has no room, else where Qt puts it.
-    adjustSize();
-    const QScreen* screen = editor.screen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const QRect frame = editor.frameGeometry();
-    const QSize size = frameSize().expandedTo(sizeHint());
-    const QPoint right(frame.right() + 8, frame.top());
-    const QPoint below(frame.left(), frame.bottom() + 8);
-    for (const QPoint& place : {right, below}) {
-        if (room.contains(QRect(place, size))) {
-            move(place);
-            return;
-        }
-    }
-}
-
 void TFindDialog::present()
 {
     if (!placed_) {
         placed_ = true;
-        placeBeside(*parentWidget());
+        // Beside the editor rather than over it, so the card found stays in view.
+        placeBeside(*this, *parentWidget(), {Side::Right, Side::Below});
     }
     show();
     raise();

@@ -51,7 +51,6 @@ protected:
 
 private:
     void updateButtons();
-    void placeBeside(const QWidget& editor);
 
     std::unique_ptr<Ui::TFindDialog> ui;
     Announcer* announcer_;

@@ -29,4 +29,23 @@ void centreOverOwner(QWidget& dialog)
         centreInside(dialog, owner->window()->geometry());
 }
 
+void placeBeside(QWidget& window, const QWidget& other, std::initializer_list<Side> sides)
+{
+    window.adjustSize();
+    const QScreen* screen = other.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = other.frameGeometry();
+    const QSize size = window.frameSize().expandedTo(window.sizeHint());
+    for (const Side side : sides) {
+        const QPoint place = side == Side::Right ? QPoint(frame.right() + 8, frame.top())
+                                                 : QPoint(frame.left(), frame.bottom() + 8);
+        if (room.contains(QRect(place, size))) {
+            window.move(place);
+            return;
+        }
+    }
+}
+
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace orvane {
@@ -13,5 +15,11 @@ void centreOnScreen(QWidget& window);
 /// too high; both frames come from the same window manager, so centring the
 /// insides centres the frames as well.
 void centreOverOwner(QWidget& dialog);
+
+/// Puts a window that works beside another (Find, the card list) next to
+/// it rather than over it, so what it shows stays in view: in the first of
+/// `sides` with room on the screen, else where Qt puts it.
+enum class Side { Right, Below };
+void placeBeside(QWidget& window, const QWidget& other, std::initializer_list<Side> sides);
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
 #include "windows/FindDialog.h"
+#include "windows/cardlist.h"
 #include "windows/ImportCommand.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"
@@ -85,6 +86,9 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
     connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
+    connect(ui->MenuDataCardList, &QAction::triggered, this, [this] { MenuDataCardListFn(); });
+    // The list answers F6 and Ctrl+L by coming back here.
+    ui->MenuDataCardList->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6)});
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
     pressFocusedButtonsOnEnter(*this);
 }
@@ -94,6 +98,8 @@ TDBeditor::~TDBeditor()
     // Hidden while the session is still there: hiding commits an open cell
     // editor into the grid's model, which reads the session.
     hide();
+    // The list reads the session too; it goes before the session does.
+    delete list_;
 }
 
 void TDBeditor::LoadState()
@@ -164,6 +170,8 @@ void TDBeditor::render()
     ui->StatusBar1->showMessage(position);
     announcer_->say(position);
     ui->MenuDataFind->setEnabled(session_.state().CardCount > 0);
+    if (list_)
+        list_->followEditor();
 }
 
 void TDBeditor::inform(const QString& caption, const QString& text)
@@ -366,6 +374,25 @@ void TDBeditor::FindCardClick(FindDirection direction)
     };
     if (perform({}, search, showMatch))
         find_->showOutcome(result, ui->StatusBar1->currentMessage());
+}
+
+void TDBeditor::MenuDataCardListFn()
+{
+    guarded(this, prompts_, [this] {
+        if (!list_) {
+            list_ = new TCardList(session_, prompts_, this);
+            connect(list_, &TCardList::cardChosen, this,
+                    [this](std::int64_t id, std::int64_t position) { ListCardChosen(id, position); });
+        }
+        list_->present();
+    });
+}
+
+void TDBeditor::ListCardChosen(std::int64_t id, std::int64_t position)
+{
+    // The focus stays in the list, so the position is said from there.
+    if (perform({}, [&] { session_.ShowListedCard(id, position); }))
+        list_->announce(ui->StatusBar1->currentMessage());
 }
 
 QString TDBeditor::sortView() const

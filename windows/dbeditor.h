@@ -18,6 +18,7 @@ class Announcer;
 class CardGridModel;
 class ExportCommand;
 class TFindDialog;
+class TCardList;
 class ImportCommand;
 
 /// The card editor: one card at a time in a two-column grid. It only asks,
@@ -57,6 +58,10 @@ public:
     void MenuDataFindFn();
     /// Find Next and Find Previous of that dialog.
     void FindCardClick(FindDirection direction);
+    /// Data > Card List ...: shows the card list beside the editor.
+    void MenuDataCardListFn();
+    /// Enter or a double click in the card list: shows that card as a move does.
+    void ListCardChosen(std::int64_t id, std::int64_t position);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +93,7 @@ private:
     Announcer* announcer_ = nullptr;
     std::unique_ptr<ExportCommand> export_;
     TFindDialog* find_ = nullptr; ///< made on first use, kept with its text while the editor lives
+    TCardList* list_ = nullptr;   ///< the same
     std::unique_ptr<ImportCommand> import_;
     bool quitOnClose_ = false;
     bool placed_ = false;

@@ -154,19 +154,19 @@ void TestFind::menuItem()
 {
     auto editor = open(people(1));
     const QList<QAction*> items = child<QMenu>(*editor, "MenuData")->actions();
-    QVERIFY(!items.isEmpty());
-    QCOMPARE(items.last()->objectName(), QStringLiteral("MenuDataFind"));
-    QCOMPARE(items.last()->text(), QStringLiteral("Find ..."));
-    QVERIFY(items.last()->shortcut().isEmpty());
-    QVERIFY(items.last()->isEnabled());
+    auto* item = child<QAction>(*editor, "MenuDataFind");
+    QVERIFY(items.contains(item));
+    QCOMPARE(item->text(), QStringLiteral("Find ..."));
+    QVERIFY(item->shortcut().isEmpty());
+    QVERIFY(item->isEnabled());
 
     // Without cards there is nothing to find.
     prompts_->confirmAnswers = {true};
     child<QAction>(*editor, "MenuCardDelete")->trigger();
     QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
-    QVERIFY(!items.last()->isEnabled());
+    QVERIFY(!item->isEnabled());
     child<QAction>(*editor, "MenuCardAdd")->trigger();
-    QVERIFY(items.last()->isEnabled());
+    QVERIFY(item->isEnabled());
 }
 
 void TestFind::dialogLayout()
