@@ -457,6 +457,25 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     </message>
 </context>
 <context>
+    <name>TCardList</name>
+    <message>
+        <source>Card List</source>
+        <translation>Kartenliste</translation>
+    </message>
+    <message>
+        <source>Show cards holding:</source>
+        <translation>Karten zeigen mit:</translation>
+    </message>
+    <message>
+        <source>Show cards holding</source>
+        <translation>Karten zeigen mit</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>Karten</translation>
+    </message>
+</context>
+<context>
     <name>TCardPicker</name>
     <message>
         <source>Pick A Card ...</source>
@@ -660,6 +679,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Import ...</source>
         <translation>Importieren …</translation>
     </message>
+    <message>
+        <source>Card List ...</source>
+        <translation>Kartenliste …</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -817,6 +840,21 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>%1, %2</source>
         <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TCardList</name>
+    <message>
+        <source>Reading the cards: %1% ...</source>
+        <translation>Karten lesen: %1 % …</translation>
+    </message>
+    <message>
+        <source>Searching: %1% ...</source>
+        <translation>Suche: %1 % …</translation>
+    </message>
+    <message>
+        <source>%1 of %2 cards</source>
+        <translation>%1 von %2 Karten</translation>
     </message>
 </context>
 <context>
