@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include <algorithm>
 #include <climits>
@@ -87,8 +88,10 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
     connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
     connect(ui->MenuDataCardList, &QAction::triggered, this, [this] { MenuDataCardListFn(); });
-    // The list answers F6 and Ctrl+L by coming back here.
-    ui->MenuDataCardList->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6)});
+    // F6 and Ctrl+L go to the card list, and from there back here. Keys of
+    // the window rather than of the menu item: the menu items have none.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_L)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, ui->MenuDataCardList, &QAction::trigger);
     connect(ui->MenuHelpHelp, &QAction::triggered, this, [this] { MenuHelpHelpClick(); });
     pressFocusedButtonsOnEnter(*this);
 }
