@@ -191,8 +191,7 @@ void CardFileSession::load()
         display(std::move(*card));
 }
 
-std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
-                                                               const std::string& sql) const
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection, const std::string& sql) const
 {
     Query query(connection, sql);
     if (!query.step())
@@ -278,8 +277,7 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::writeFields(Connection& connection, std::int64_t id,
-                                  const std::vector<std::size_t>& fields) const
+void CardFileSession::writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const
 {
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
@@ -295,8 +293,7 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
         // was read from, so an infinity stays one and text keeps bytes
         // that are not UTF-8.
         const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                 asShown ? shownValues_[i].real : std::nullopt);
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i], asShown ? shownValues_[i].real : std::nullopt);
     }
     update.bind(position, id);
     update.run();
@@ -548,8 +545,9 @@ std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria
 {
     std::string order;
     for (const SortCriterion& criterion : criteria) {
-        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+        const auto field =
+            std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
+                         [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
         if (field == state_.FieldNames.end())
             throw StoreError(StoreError::Code::UnknownField, criterion.key);
         order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
@@ -582,8 +580,8 @@ void CardFileSession::Unsort()
     });
 }
 
-FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const ProgressListener& progress)
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                                     const ProgressListener& progress)
 {
     FindResult outcome;
     outcome.direction = direction;
@@ -628,7 +626,7 @@ std::string CardFileSession::OrderedQuery() const
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
-                                         ExportFormat format) const
+                                          ExportFormat format) const
 {
     return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
                       state_.FieldNames);

@@ -50,8 +50,7 @@ void Query::bind(int position, double value)
 
 void Query::bind(int position, std::string_view text)
 {
-    check(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()),
-                            SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 int Query::column(std::string_view name) const

@@ -122,13 +122,13 @@ TEST_F(FindTest, SearchesInTheSortOrder)
         std::int64_t id, position;
         bool wrapped;
     } steps[] = {
-        {Next, "meier", 2, 4, false},  // Bernd, fourth by age
-        {Next, "meier", 4, 5, false},  // Dora
-        {Next, "meier", 2, 4, true},   // round to Bernd
-        {Previous, "r", 3, 3, false},  // Carla before Bernd
-        {Previous, "r", 1, 2, false},  // Anna: same age, smaller id
-        {Previous, "r", 4, 5, true},   // past Emil (no "r") round to Dora
-        {Next, "30", 1, 2, true},      // Dora is last: round to Anna
+        {Next, "meier", 2, 4, false}, // Bernd, fourth by age
+        {Next, "meier", 4, 5, false}, // Dora
+        {Next, "meier", 2, 4, true},  // round to Bernd
+        {Previous, "r", 3, 3, false}, // Carla before Bernd
+        {Previous, "r", 1, 2, false}, // Anna: same age, smaller id
+        {Previous, "r", 4, 5, true},  // past Emil (no "r") round to Dora
+        {Next, "30", 1, 2, true},     // Dora is last: round to Anna
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.text) + " to id " + std::to_string(step.id));
@@ -158,9 +158,9 @@ TEST(CaseFolding, MatchesLettersOfEveryCase)
         {"Ǆemal", "ǆ", true},                 // a digraph letter, upper and title case
         {"ǅemal", "ǄE", true},
         {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", true}, // Deseret, four bytes each
-        {"5 \xE2\x84\xAA", "5 k", true},      // the Kelvin sign is a K
-        {"STRAẞE", "straße", true},           // capital sharp s
-        {"Straße", "STRASSE", false},         // one letter for one: ß is not SS
+        {"5 \xE2\x84\xAA", "5 k", true},                // the Kelvin sign is a K
+        {"STRAẞE", "straße", true},                     // capital sharp s
+        {"Straße", "STRASSE", false},                   // one letter for one: ß is not SS
         {"Meier", "meyer", false},
         {"", "a", false},
         {"any", "", true},
