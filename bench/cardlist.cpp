@@ -229,7 +229,7 @@ int main(int argc, char** argv)
                 endKey.wall < 100 ? "met" : "MISSED");
     std::printf("| scroll bar moved anywhere, painted | %.1f ms | | | | | %s (wall < 100 ms) |\n", dragged.wall,
                 dragged.wall < 100 ? "met" : "MISSED");
-    std::printf("| memory grown per card, list open | %.1f bytes | | | | | %s (<= 16 bytes, %lld cards) |\n",
-                growth, growth <= 16.5 ? "met" : "MISSED", static_cast<long long>(cards));
+    std::printf("| memory grown per card, list open | %.1f bytes | | | | | %s (<= 16 bytes, %lld cards) |\n", growth,
+                growth <= 16.5 ? "met" : "MISSED", static_cast<long long>(cards));
     return 0;
 }

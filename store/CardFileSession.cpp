@@ -101,6 +101,24 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
     }
 }
 
+// The 0-based position of card `id` in the order of `terms`; none when it is gone.
+std::optional<std::int64_t> placeIn(Connection& connection, const std::string& terms, std::int64_t id)
+{
+    Query position(connection, positionStatement(terms));
+    position.bind(1, id);
+    if (!position.step())
+        return std::nullopt;
+    return position.int64(0);
+}
+
+std::int64_t positionIn(Connection& connection, const std::string& terms, std::int64_t id)
+{
+    const std::optional<std::int64_t> place = placeIn(connection, terms, id);
+    if (!place)
+        throw StoreError(StoreError::Code::NewCardNotFound, id);
+    return *place;
+}
+
 } // namespace
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
@@ -183,8 +201,7 @@ void CardFileSession::load()
         display(std::move(*card));
 }
 
-std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
-                                                               const std::string& sql) const
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection, const std::string& sql) const
 {
     Query query(connection, sql);
     if (!query.step())
@@ -270,8 +287,7 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::writeFields(Connection& connection, std::int64_t id,
-                                  const std::vector<std::size_t>& fields) const
+void CardFileSession::writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const
 {
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
@@ -287,8 +303,7 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
         // was read from, so an infinity stays one and text keeps bytes
         // that are not UTF-8.
         const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                 asShown ? shownValues_[i].real : std::nullopt);
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i], asShown ? shownValues_[i].real : std::nullopt);
     }
     update.bind(position, id);
     update.run();
@@ -313,13 +328,19 @@ void CardFileSession::SaveCard()
             throw StoreError(StoreError::Code::CardGone, state_.CardId);
 
         Connection connection(path_);
+        std::optional<std::int64_t> moved;
         {
             SQLite::Transaction transaction(connection.db());
             writeFields(connection, state_.CardId, fields);
             refuseNoCard(connection, state_.CardId);
+            // Under a sort the save can move the card: the position shown is its place now.
+            if (IsSorted())
+                moved = positionIn(connection, state_.SortOrder, state_.CardId);
             transaction.commit();
         }
         settleEdits(fields);
+        if (moved)
+            shownCard_.position = (state_.CardIndex = *moved) + 1;
         written();
     });
 }
@@ -447,19 +468,13 @@ std::int64_t CardFileSession::insertCard()
 std::optional<std::int64_t> CardFileSession::placeOf(std::int64_t id) const
 {
     Connection connection(path_);
-    Query position(connection, positionStatement(orderTerms()));
-    position.bind(1, id);
-    if (!position.step())
-        return std::nullopt;
-    return position.int64(0);
+    return placeIn(connection, orderTerms(), id);
 }
 
 std::int64_t CardFileSession::positionOf(std::int64_t id) const
 {
-    const std::optional<std::int64_t> place = placeOf(id);
-    if (!place)
-        throw StoreError(StoreError::Code::NewCardNotFound, id);
-    return *place;
+    Connection connection(path_);
+    return positionIn(connection, orderTerms(), id);
 }
 
 void CardFileSession::showNewCard(std::int64_t id)
@@ -582,8 +597,8 @@ void CardFileSession::Unsort()
     });
 }
 
-FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const ProgressListener& progress)
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                                     const ProgressListener& progress)
 {
     FindResult outcome;
     outcome.direction = direction;
@@ -652,7 +667,7 @@ std::string CardFileSession::OrderedQuery() const
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
-                                         ExportFormat format) const
+                                          ExportFormat format) const
 {
     return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
                       state_.FieldNames);

@@ -37,8 +37,8 @@ void readIds(Connection& connection, const ListSource& source, ProgressThrottle&
     }
 }
 
-void readMatches(Connection& connection, const ListSource& source, std::string_view filter,
-                 ProgressThrottle& progress, ListedCards& listed)
+void readMatches(Connection& connection, const ListSource& source, std::string_view filter, ProgressThrottle& progress,
+                 ListedCards& listed)
 {
     Query rows(connection, orderedCardsStatement(source.terms));
     sqlite3_stmt* statement = rows.handle();
@@ -66,7 +66,8 @@ std::size_t lineEnd(std::string_view text)
         const char c = text[i];
         if (c == '\n' || c == '\r')
             return i;
-        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9'))
+        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80'
+            && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9'))
             return i;
     }
     return text.size();

@@ -34,7 +34,10 @@ struct ListedCards {
     std::int64_t total = 0; ///< cards in the file when it was read
     bool cancelled = false; ///< the listener said stop; nothing was listed
 
-    std::int64_t placeOf(std::size_t row) const { return places.empty() ? static_cast<std::int64_t>(row) : places[row]; }
+    std::int64_t placeOf(std::size_t row) const
+    {
+        return places.empty() ? static_cast<std::int64_t>(row) : places[row];
+    }
 };
 
 /// Lists the ids of the cards in the order of `source.terms`: every card, or

@@ -133,8 +133,8 @@ std::int64_t countCards(Connection& connection)
     return count.int64(count.column("cardcount"));
 }
 
-SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const ProgressListener& listener)
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns, const CardSearch& search,
+                         const ProgressListener& listener)
 {
     Connection connection(database);
     // One snapshot: the count and the order agree, whatever others write meanwhile.

@@ -46,7 +46,8 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
 
 const CardListModel::Page* CardListModel::page(int number) const
 {
-    const auto kept = std::find_if(pages_.begin(), pages_.end(), [&](const auto& page) { return page.first == number; });
+    const auto kept =
+        std::find_if(pages_.begin(), pages_.end(), [&](const auto& page) { return page.first == number; });
     if (kept != pages_.end()) {
         pages_.splice(pages_.begin(), pages_, kept);
         return &pages_.front().second;

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace orvane {
 
@@ -25,8 +26,7 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
     announcer_ = new Announcer(*this);
     connect(ui->FindWhat, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     connect(ui->FindBtnNext, &QPushButton::clicked, this, [this] { emit findRequested(FindDirection::Next); });
-    connect(ui->FindBtnPrevious, &QPushButton::clicked, this,
-            [this] { emit findRequested(FindDirection::Previous); });
+    connect(ui->FindBtnPrevious, &QPushButton::clicked, this, [this] { emit findRequested(FindDirection::Previous); });
     connect(ui->FindBtnClose, &QPushButton::clicked, this, &QDialog::close);
     updateButtons();
 }
@@ -45,6 +45,10 @@ void TFindDialog::present()
     activateWindow();
     ui->FindWhat->setFocus(Qt::OtherFocusReason);
     ui->FindWhat->selectAll();
+    // Coming back from the button that closed the dialog, the text loses its
+    // selection to a change the line edit posts to itself; selected again
+    // after that, typing replaces it.
+    QTimer::singleShot(0, ui->FindWhat, &QLineEdit::selectAll);
 }
 
 std::string TFindDialog::text() const

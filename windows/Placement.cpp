@@ -39,8 +39,8 @@ void placeBeside(QWidget& window, const QWidget& other, std::initializer_list<Si
     const QRect frame = other.frameGeometry();
     const QSize size = window.frameSize().expandedTo(window.sizeHint());
     for (const Side side : sides) {
-        const QPoint place = side == Side::Right ? QPoint(frame.right() + 8, frame.top())
-                                                 : QPoint(frame.left(), frame.bottom() + 8);
+        const QPoint place =
+            side == Side::Right ? QPoint(frame.right() + 8, frame.top()) : QPoint(frame.left(), frame.bottom() + 8);
         if (room.contains(QRect(place, size))) {
             window.move(place);
             return;

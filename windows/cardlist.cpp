@@ -82,7 +82,8 @@ TCardList::TCardList(const CardFileSession& session, Prompts& prompts, QWidget* 
             return;
         }
         // Not from inside the painting that met it.
-        QTimer::singleShot(0, this, [this, failure] { guarded(this, prompts_, [&] { std::rethrow_exception(failure); }); });
+        QTimer::singleShot(0, this,
+                           [this, failure] { guarded(this, prompts_, [&] { std::rethrow_exception(failure); }); });
     });
 
     typing_.setSingleShot(true);
@@ -182,7 +183,8 @@ void TCardList::startJob()
             job->failure = std::current_exception();
         }
         // Dropped when the window is gone by then: it waits for the thread first.
-        QMetaObject::invokeMethod(this, [this, job] { finished(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { finished(job); }, Qt::QueuedConnection);
     });
     thread_->start();
     progress_.start();

@@ -78,14 +78,14 @@ private:
     CardListModel* model_;
     Announcer* announcer_;
     std::unique_ptr<ListReader> reader_;
-    ListSource listed_;       ///< the order the rows were listed in
-    std::string filter_;      ///< the filter they were listed with
-    QTimer typing_;           ///< the filter waits for a pause in typing
-    QTimer progress_;         ///< the line tells how a long listing goes
+    ListSource listed_;  ///< the order the rows were listed in
+    std::string filter_; ///< the filter they were listed with
+    QTimer typing_;      ///< the filter waits for a pause in typing
+    QTimer progress_;    ///< the line tells how a long listing goes
     QThread* thread_ = nullptr;
     std::shared_ptr<Job> job_;
     std::pair<std::int64_t, std::int64_t> followed_; ///< the editor's card and position the row last followed
-    bool again_ = false;      ///< list again once the running job is done
+    bool again_ = false;                             ///< list again once the running job is done
     bool placed_ = false;
 };
 

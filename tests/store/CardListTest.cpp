@@ -82,11 +82,10 @@ TEST_F(CardListTest, FilterKeepsTheMatchingCardsWithTheirPlaces)
         Ids ids;
         std::vector<std::int32_t> places;
     } cases[] = {
-        {"A", {2, 5, 3}, {0, 1, 3}}, // Dora, Carla, anna: letter case ignored
-        {"MEIER", {9}, {2}},
-        {"41", {3, 8}, {3, 4}},   // an INTEGER by its text
-        {"0.1", {3}, {3}},       // a REAL as shown
-        {"100.0", {}, {}},       // shown as 100
+        {"A", {2, 5, 3}, {0, 1, 3}},                         // Dora, Carla, anna: letter case ignored
+        {"MEIER", {9}, {2}},         {"41", {3, 8}, {3, 4}}, // an INTEGER by its text
+        {"0.1", {3}, {3}},                                   // a REAL as shown
+        {"100.0", {}, {}},                                   // shown as 100
         {"zebra", {}, {}},
     };
     for (const auto& c : cases) {
@@ -135,7 +134,11 @@ TEST(ListCellText, FirstLineCutTo200Characters)
         {"201 cut", std::string(201, 'x'), std::string(200, 'x') + kEllipsis},
         {"characters, not bytes", twoHundredAe, twoHundredAe},
         {"characters cut whole", twoHundredAe + ae, twoHundredAe + kEllipsis},
-        {"bytes that are no UTF-8 kept", "a\xFF\xFE" "b", "a\xFF\xFE" "b"},
+        {"bytes that are no UTF-8 kept",
+         "a\xFF\xFE"
+         "b",
+         "a\xFF\xFE"
+         "b"},
         {"a long value", std::string(5'000'000, 'y'), std::string(200, 'y') + kEllipsis},
     };
     for (const auto& c : cases) {
@@ -159,7 +162,9 @@ TEST_F(CardFileFixture, PageShowsEveryKindOfValueAsTheGridDoes)
     ASSERT_EQ(rows.size(), 5U);
     // Each value read as its column's kind, as the grid reads it.
     EXPECT_EQ(rows[0], (Cells{std::string(200, 'z') + kEllipsis, "0", "0", "12"}));
-    EXPECT_EQ(rows[1], (Cells{"a\xFF" "b", "7", "0.3", std::string("\0\1", 2)}));
+    EXPECT_EQ(rows[1], (Cells{"a\xFF"
+                              "b",
+                              "7", "0.3", std::string("\0\1", 2)}));
     EXPECT_FALSE(rows[2]) << "no card has id 99";
     EXPECT_EQ(rows[3], (Cells{"", "", "", ""}));
     EXPECT_EQ(rows[4], (Cells{"line one" + kEllipsis, "-5", "1E15", "2.5"}));
@@ -236,8 +241,8 @@ TEST_F(CardFileFixture, FindAndTheFilterAgree)
     CardFileSession find(path);
     find.Load();
     const ListSource source{path, find.state().ColumnNames, find.orderTerms()};
-    for (const char* text : {"strasse", "STRAßE", "ß", "σίσυφος", "ΣΊΣΥΦΟΣ", "ς", "1e15", "0.3", "100", "\xFF",
-                             "\xC4", "i̇stanbul", "istanbul", "a\nb", "Ǆ", "ǆ", "-0", "1.5", "x"}) {
+    for (const char* text : {"strasse", "STRAßE", "ß", "σίσυφος", "ΣΊΣΥΦΟΣ", "ς", "1e15", "0.3", "100", "\xFF", "\xC4",
+                             "i̇stanbul", "istanbul", "a\nb", "Ǆ", "ǆ", "-0", "1.5", "x"}) {
         SCOPED_TRACE(text);
         std::set<std::int64_t> found;
         find.NavFirst();

@@ -224,13 +224,18 @@ void TestFind::messages_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5" << "";
-    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5" << "Continued from the first card.";
-    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5" << "Continued from the last card.";
+    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5"
+                                 << "";
+    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5"
+                                   << "Continued from the first card.";
+    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5"
+                                     << "Continued from the last card.";
     QTest::newRow("the shown card alone") << 3 << "rome" << false << "Card 3 of 5"
                                           << "Continued from the first card.";
-    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5" << "No card holds \"Zürich\".";
-    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5" << "No card holds \"<b>x\".";
+    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5"
+                             << "No card holds \"Zürich\".";
+    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5"
+                                       << "No card holds \"<b>x\".";
 }
 
 void TestFind::messages()
@@ -297,10 +302,20 @@ void TestFind::escapeClosesAndTheTextStays()
     QVERIFY(!dialog->isVisible());
 
     QCOMPARE(openFind(*editor), dialog);
-    QCOMPARE(child<QLineEdit>(*dialog, "FindWhat")->text(), QStringLiteral("cid"));
+    auto* what = child<QLineEdit>(*dialog, "FindWhat");
+    QCOMPARE(what->text(), QStringLiteral("cid"));
     QTest::mouseClick(child<QPushButton>(*dialog, "FindBtnClose"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(editor->isVisible());
+
+    // Opened again, the old text is selected, so what is typed replaces it.
+    QCOMPARE(openFind(*editor), dialog);
+    QCOMPARE(QApplication::focusWidget(), what);
+    QCOMPARE(what->selectedText(), QStringLiteral("cid"));
+    QTest::keyClicks(what, QStringLiteral("eve"));
+    QCOMPARE(what->text(), QStringLiteral("eve"));
+    QTest::keyClick(what, Qt::Key_Return);
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
 }
 
 // Tab walks Find what, In field, Find Next, Find Previous, Close; Enter
