@@ -30,8 +30,8 @@ bool passes(std::uint64_t seed, const RunOptions& options, long long& steps)
     steps += static_cast<long long>(run.ops.size());
     if (!run.difference)
         return true;
-    std::printf("model_random: seed %llu differs from the model at step %zu:\n%s\n", static_cast<unsigned long long>(seed),
-                run.difference->step, run.difference->what.c_str());
+    std::printf("model_random: seed %llu differs from the model at step %zu (%lld steps run in all):\n%s\n",
+                static_cast<unsigned long long>(seed), run.difference->step, steps, run.difference->what.c_str());
     std::printf("Replay: model_random --seed %llu --steps %d%s\n", static_cast<unsigned long long>(seed), options.steps,
                 options.faults ? " --faults" : "");
     std::fflush(stdout);
