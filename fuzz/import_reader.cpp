@@ -1,8 +1,8 @@
 // The import's reader on any bytes, against a second, plain reading written
 // here from the rules: the first byte picks the separator, the rest is the
-// file (a CR at its very end ends the last line, its LF cut off). Where the plain reading finds every record, the reader must give the
-// same records; where it stops at a record that cannot be read, the reader
-// must give the records before it and then refuse.
+// file (a CR at its very end ends the last line, its LF cut off). Where the plain reading finds every record, the
+// reader must give the same records; where it stops at a record that cannot be read, the reader must give the records
+// before it and then refuse.
 #include "Check.h"
 
 #include "store/Errors.h"
@@ -93,8 +93,8 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
             }
             cellStart = false;
             // After the closing quote only a separator or the line's end.
-            if (at < text.size() && text[at] != separator && text[at] != '\n' &&
-                !(text[at] == '\r' && (at + 1 == text.size() || text[at + 1] == '\n')))
+            if (at < text.size() && text[at] != separator && text[at] != '\n'
+                && !(text[at] == '\r' && (at + 1 == text.size() || text[at + 1] == '\n')))
                 return std::nullopt;
             continue;
         }
@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Plain plain = plainReading(text, byte, separator != orvane::Separator::Tab);
 
     // The reader takes a path; in memory where there is room, each run writes it anew.
-    static const std::string path = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-                                    "/orvane-fuzz-reader-" + std::to_string(::getpid()) + ".txt";
+    static const std::string path = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp"))
+                                    + "/orvane-fuzz-reader-" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     Records read;
     bool refused = false;
@@ -172,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const orvane::StoreError& e) {
         using Code = orvane::StoreError::Code;
-        FUZZ_CHECK(e.code() == Code::ImportNotUtf8 || e.code() == Code::ImportUnclosedQuote ||
-                   e.code() == Code::ImportStrayQuote);
+        FUZZ_CHECK(e.code() == Code::ImportNotUtf8 || e.code() == Code::ImportUnclosedQuote
+                   || e.code() == Code::ImportStrayQuote);
         refused = true;
     }
     FUZZ_CHECK(refused == plain.refused);

@@ -7,7 +7,6 @@
 
 #include <SQLiteCpp/Transaction.h>
 
-
 namespace orvane {
 
 std::string quoteIdentifier(std::string_view name)
@@ -66,8 +65,8 @@ std::string insertCardStatement(const std::vector<std::string>& columns)
 
 std::string positionStatement(std::string_view terms)
 {
-    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +
-           ") - 1 AS position FROM data) WHERE id=?";
+    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms)
+           + ") - 1 AS position FROM data) WHERE id=?";
 }
 
 FieldType fieldTypeFromText(std::string_view stored)

@@ -200,8 +200,7 @@ void CardFileSession::load()
         display(std::move(*card));
 }
 
-std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
-                                                               const std::string& sql) const
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection, const std::string& sql) const
 {
     Query query(connection, sql);
     if (!query.step())
@@ -287,8 +286,7 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::writeFields(Connection& connection, std::int64_t id,
-                                  const std::vector<std::size_t>& fields) const
+void CardFileSession::writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const
 {
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
@@ -304,8 +302,7 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
         // was read from, so an infinity stays one and text keeps bytes
         // that are not UTF-8.
         const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                 asShown ? shownValues_[i].real : std::nullopt);
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i], asShown ? shownValues_[i].real : std::nullopt);
     }
     update.bind(position, id);
     update.run();
@@ -593,8 +590,8 @@ void CardFileSession::Unsort()
     });
 }
 
-FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const ProgressListener& progress)
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                                     const ProgressListener& progress)
 {
     FindResult outcome;
     outcome.direction = direction;
@@ -639,7 +636,7 @@ std::string CardFileSession::OrderedQuery() const
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
-                                         ExportFormat format) const
+                                          ExportFormat format) const
 {
     return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
                       state_.FieldNames);

@@ -225,16 +225,16 @@ void LongTextEdit::splitLongParagraphs(int from, int to)
         replacing_ = true;
         cursor.insertBlock();
         replacing_ = false;
-        const auto place = std::lower_bound(marks_.begin(), marks_.end(), *cut,
-                                            [](const Mark& mark, int at) { return mark.at < at; });
+        const auto place =
+            std::lower_bound(marks_.begin(), marks_.end(), *cut, [](const Mark& mark, int at) { return mark.at < at; });
         marks_.insert(place, {*cut, Break::Own});
     }
 }
 
 bool LongTextEdit::isOwnBreak(int position) const
 {
-    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), position,
-                                       [](const Mark& m, int at) { return m.at < at; });
+    const auto mark =
+        std::lower_bound(marks_.begin(), marks_.end(), position, [](const Mark& m, int at) { return m.at < at; });
     return mark != marks_.end() && mark->at == position && mark->kind == Break::Own;
 }
 
@@ -267,9 +267,9 @@ QString LongTextEdit::textBetween(int from, int to) const
     });
     QString text;
     text.reserve(std::max(0, to - from));
-    auto mark = trusted ? std::lower_bound(marks_.begin(), marks_.end(), from,
-                                           [](const Mark& m, int at) { return m.at < at; })
-                        : marks_.end();
+    auto mark =
+        trusted ? std::lower_bound(marks_.begin(), marks_.end(), from, [](const Mark& m, int at) { return m.at < at; })
+                : marks_.end();
     qsizetype start = from;
     while (start < to) {
         qsizetype end = raw.indexOf(kParagraphBreak, start);
