@@ -74,11 +74,13 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
         const char c = text[at];
         if (quoting && cellStart && c == '"') {
             // A quoted cell: to the next single quote, a doubled one is one.
+            raw += '"';
             ++at;
             for (;;) {
                 if (at >= text.size())
                     return std::nullopt; // runs to the end of the file
                 if (text[at] == '"') {
+                    raw += '"';
                     if (at + 1 < text.size() && text[at + 1] == '"') {
                         cells.back() += '"';
                         at += 2;
@@ -103,6 +105,7 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
             return utf8(raw) ? std::optional(cells) : std::nullopt;
         }
         if (c == separator) {
+            raw += c; // a character of its own: no sequence runs across it
             cells.emplace_back();
             cellStart = true;
             ++at;
