@@ -11,7 +11,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace orvane {
@@ -23,75 +22,6 @@ struct CardFileSession::Card {
 };
 
 namespace {
-
-// Cards are saved and deleted by id; in a file from elsewhere an id that is
-// no integer would be cut to one and name another card, or none.
-std::int64_t cardIdOf(const Query& query)
-{
-    const int column = query.column("id");
-    if (!query.holdsInteger(column))
-        throw StoreError(StoreError::Code::CardIdNotInteger);
-    return query.int64(column);
-}
-
-// Commands re-read the count from the file instead of adjusting it, so it
-// always matches what the file holds.
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
-
-// In a file from elsewhere the id column need not be unique; a change meant
-// for the card on screen must then not reach the others that share its id.
-void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
-{
-    if (connection.changes() > 1)
-        throw StoreError(code, id);
-}
-
-// An update that reaches no card stored nothing: the card was deleted by
-// another program, or a trigger of the file ignored the change. Reporting
-// that as a save would drop the edits without a word.
-void refuseNoCard(Connection& connection, std::int64_t id)
-{
-    if (connection.changes() != 0)
-        return;
-    Query card(connection, kCardExists);
-    card.bind(1, id);
-    throw StoreError(card.step() ? StoreError::Code::SaveIgnored : StoreError::Code::CardGone, id);
-}
-
-// A column named twice would let one field's save write the old value over
-// another's edit, and the id column would move the card to another id.
-void refuseAmbiguousColumns(const std::vector<std::string>& columns)
-{
-    std::set<std::string> seen;
-    for (const std::string& column : columns) {
-        // Column names match with ASCII letter case ignored, as SQLite matches them.
-        const std::string key = upperAscii(column);
-        if (key == "ID")
-            throw StoreError(StoreError::Code::ColumnHoldsIds, column);
-        if (!seen.insert(key).second)
-            throw StoreError(StoreError::Code::ColumnNamedTwice, column);
-    }
-}
-
-// A field whose column the data table lacks would fail every fetch, and
-// after Add the edits typed meanwhile would have no card to go to; such a
-// file is refused before anything is shown, naming the column.
-void refuseMissingColumns(Connection& connection, const std::vector<std::string>& columns)
-{
-    Query data(connection, kAllData);
-    try {
-        const ResultColumns found(data.handle(), columns);
-    } catch (const StoreError& missing) {
-        if (missing.code() != StoreError::Code::MissingColumn)
-            throw;
-        throw StoreError(StoreError::Code::ColumnNotInData, missing.name());
-    }
-}
 
 // `shown` is the number a REAL cell was read as, when its text is still the
 // one shown: that number goes back, so an infinity stays one.
@@ -164,8 +94,7 @@ void CardFileSession::load()
             state_.FieldNames.push_back(columnText(fields.handle(), fieldName));
         }
     }
-    refuseAmbiguousColumns(state_.ColumnNames);
-    refuseMissingColumns(connection, state_.ColumnNames);
+    checkFieldColumns(connection, state_.ColumnNames);
     showEmpty();
     state_.CardCount = countCards(connection);
     if (state_.CardCount < 1)
@@ -182,7 +111,7 @@ std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& conne
         return std::nullopt;
     const ResultColumns columns(query.handle(), state_.ColumnNames);
     Card card;
-    card.id = cardIdOf(query);
+    card.id = cardIdOf(query, query.column("id"));
     card.values.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         columns.appendText(card.values[i].text, query.handle(), i);
@@ -645,7 +574,7 @@ ImportResult CardFileSession::ImportCards(const std::string& source, const Impor
         undo.keep();
         // Ids grow, so the cards added are those from the first one's id
         // on; under a sort the first of them in the order need not be it.
-        Query firstAdded(connection, "SELECT id FROM data WHERE id >= ? ORDER BY " + orderTerms() + " LIMIT 1");
+        Query firstAdded(connection, firstFromIdStatement(orderTerms()));
         firstAdded.bind(1, result.firstId);
         if (firstAdded.step() && firstAdded.holdsInteger(0))
             first = firstAdded.int64(0);
