@@ -67,8 +67,8 @@ std::string insertCardStatement(const std::vector<std::string>& columns)
 
 std::string positionStatement(std::string_view terms)
 {
-    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +
-           ") - 1 AS position FROM data) WHERE id=?";
+    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms)
+           + ") - 1 AS position FROM data) WHERE id=?";
 }
 
 std::string firstFromIdStatement(std::string_view terms)

@@ -34,8 +34,7 @@ inline constexpr const char* kCreateLayout =
 inline constexpr const char* kCreateFields =
     "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
     "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);";
-inline constexpr const char* kInsertField =
-    "INSERT INTO fields (name, fieldname, fieldtype) VALUES (?, ?, ?)";
+inline constexpr const char* kInsertField = "INSERT INTO fields (name, fieldname, fieldtype) VALUES (?, ?, ?)";
 /// Single-quoted constants, so the rule holds on engines that refuse
 /// double-quoted string literals.
 inline constexpr const char* kValidityQuery =

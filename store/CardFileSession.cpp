@@ -112,8 +112,7 @@ void CardFileSession::load()
         display(std::move(*card));
 }
 
-std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
-                                                               const std::string& sql) const
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection, const std::string& sql) const
 {
     Query query(connection, sql);
     if (!query.step())
@@ -204,8 +203,7 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::writeFields(Connection& connection, std::int64_t id,
-                                  const std::vector<std::size_t>& fields) const
+void CardFileSession::writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const
 {
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
@@ -221,8 +219,7 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
         // was read from, so an infinity stays one and text keeps bytes
         // that are not UTF-8.
         const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                 asShown ? shownValues_[i].real : std::nullopt);
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i], asShown ? shownValues_[i].real : std::nullopt);
     }
     update.bind(position, id);
     update.run();
@@ -513,8 +510,8 @@ void CardFileSession::Unsort()
     undo.commit();
 }
 
-FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const ProgressListener& progress)
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                                     const ProgressListener& progress)
 {
     FindResult outcome;
     outcome.direction = direction;
@@ -558,7 +555,7 @@ std::string CardFileSession::OrderedQuery() const
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
-                                         ExportFormat format) const
+                                          ExportFormat format) const
 {
     return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
                       state_.FieldNames);

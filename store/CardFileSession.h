@@ -30,10 +30,10 @@ struct SortCriterion {
 /// parallel, in field order.
 struct EditorState {
     std::int64_t CardCount = 0;
-    std::int64_t CardIndex = 0; ///< 0-based position in the current order
-    std::string SortOrder;      ///< ORDER BY list; empty means by id
+    std::int64_t CardIndex = 0;                 ///< 0-based position in the current order
+    std::string SortOrder;                      ///< ORDER BY list; empty means by id
     std::vector<SortCriterion> SortDescription; ///< the criteria SortOrder was built from
-    std::int64_t CardId = 0; ///< id of the card the value column shows
+    std::int64_t CardId = 0;                    ///< id of the card the value column shows
     std::vector<std::string> ColumnNames;
     std::vector<FieldType> ColumnTypes;
     std::vector<std::string> FieldNames;

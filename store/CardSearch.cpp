@@ -44,8 +44,7 @@ struct RowReader {
 class RowTest {
 public:
     RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
-        : matcher_(matcher), columns_(columns), first_(field.value_or(0)),
-          end_(field ? *field + 1 : columns.size())
+        : matcher_(matcher), columns_(columns), first_(field.value_or(0)), end_(field ? *field + 1 : columns.size())
     {
         if (field && *field >= columns.size())
             throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
@@ -131,8 +130,8 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
 
 } // namespace
 
-SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const ProgressListener& listener)
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns, const CardSearch& search,
+                         const ProgressListener& listener)
 {
     Connection connection(database);
     // One snapshot: the count and the order agree, whatever others write meanwhile.

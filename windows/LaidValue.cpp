@@ -133,9 +133,9 @@ QString LaidValue::textBetween(QStringView raw, const std::vector<Mark>& marks, 
     });
     QString text;
     text.reserve(std::max(0, to - from));
-    auto mark = trusted ? std::lower_bound(marks.begin(), marks.end(), from,
-                                           [](const Mark& m, int at) { return m.at < at; })
-                        : marks.end();
+    auto mark =
+        trusted ? std::lower_bound(marks.begin(), marks.end(), from, [](const Mark& m, int at) { return m.at < at; })
+                : marks.end();
     qsizetype start = from;
     while (start < to) {
         qsizetype end = raw.indexOf(QChar(kParagraphBreak), start);

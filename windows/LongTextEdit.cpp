@@ -118,16 +118,16 @@ void LongTextEdit::splitLongParagraphs(int from, int to)
         replacing_ = true;
         cursor.insertBlock();
         replacing_ = false;
-        const auto place = std::lower_bound(marks_.begin(), marks_.end(), *cut,
-                                            [](const Mark& mark, int at) { return mark.at < at; });
+        const auto place =
+            std::lower_bound(marks_.begin(), marks_.end(), *cut, [](const Mark& mark, int at) { return mark.at < at; });
         marks_.insert(place, {*cut, LaidValue::Break::Own});
     }
 }
 
 bool LongTextEdit::isOwnBreak(int position) const
 {
-    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), position,
-                                       [](const Mark& m, int at) { return m.at < at; });
+    const auto mark =
+        std::lower_bound(marks_.begin(), marks_.end(), position, [](const Mark& m, int at) { return m.at < at; });
     return mark != marks_.end() && mark->at == position && mark->kind == LaidValue::Break::Own;
 }
 

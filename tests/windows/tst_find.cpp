@@ -219,13 +219,18 @@ void TestFind::messages_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5" << "";
-    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5" << "Continued from the first card.";
-    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5" << "Continued from the last card.";
+    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5"
+                                 << "";
+    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5"
+                                   << "Continued from the first card.";
+    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5"
+                                     << "Continued from the last card.";
     QTest::newRow("the shown card alone") << 3 << "rome" << false << "Card 3 of 5"
                                           << "Continued from the first card.";
-    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5" << "No card holds \"Zürich\".";
-    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5" << "No card holds \"<b>x\".";
+    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5"
+                             << "No card holds \"Zürich\".";
+    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5"
+                                       << "No card holds \"<b>x\".";
 }
 
 void TestFind::messages()

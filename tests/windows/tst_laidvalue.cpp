@@ -54,9 +54,9 @@ void TestLaidValue::roundTrip_data()
     QTest::newRow("long line of words") << words << 2;
     QTest::newRow("a character outside the BMP at the cut")
         << QString(piece - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600") + QString(10, QLatin1Char('y')) << 1;
-    QTest::newRow("long lines between CR LF pairs")
-        << QString(piece + 1, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(piece + 1, QLatin1Char('b'))
-               + QStringLiteral("\r") << 2;
+    QTest::newRow("long lines between CR LF pairs") << QString(piece + 1, QLatin1Char('a')) + QStringLiteral("\r\n")
+                                                           + QString(piece + 1, QLatin1Char('b')) + QStringLiteral("\r")
+                                                    << 2;
 }
 
 // Laid out and read back, the value comes back character for character; each

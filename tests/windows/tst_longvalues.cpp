@@ -232,8 +232,7 @@ void TestLongValues::shownBeginning_data()
     QTest::newRow("more of two bytes") << (e1000 + e1000).toUtf8() << e1000 + ellipsis;
     QTest::newRow("a thousand of three bytes") << euro1000.toUtf8() << euro1000;
     QTest::newRow("more of three bytes") << (euro1000 + euro1000).toUtf8() << euro1000 + ellipsis;
-    QTest::newRow("a pair across the limit stays whole")
-        << (x999 + emoji + "x").toUtf8() << x999 + ellipsis;
+    QTest::newRow("a pair across the limit stays whole") << (x999 + emoji + "x").toUtf8() << x999 + ellipsis;
     QTest::newRow("a pair up to the limit") << (x999.left(998) + emoji).toUtf8() << x999.left(998) + emoji;
     QTest::newRow("bytes that are no UTF-8")
         << QByteArray(3000, '\xFF') << QString(1000, QChar::ReplacementCharacter) + ellipsis;
@@ -252,10 +251,14 @@ void TestLongValues::tenMegabyteValues_data()
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("words on one line, a character appended") << "words" << "!";
-    QTest::newRow("one run without spaces, a character appended") << "run" << "!";
-    QTest::newRow("lines, a character appended") << "lines" << "!";
-    QTest::newRow("one run without spaces, opened and left as it was") << "run" << "";
+    QTest::newRow("words on one line, a character appended") << "words"
+                                                             << "!";
+    QTest::newRow("one run without spaces, a character appended") << "run"
+                                                                  << "!";
+    QTest::newRow("lines, a character appended") << "lines"
+                                                 << "!";
+    QTest::newRow("one run without spaces, opened and left as it was") << "run"
+                                                                       << "";
 }
 
 void TestLongValues::tenMegabyteValues()
@@ -349,7 +352,8 @@ void TestLongValues::editsReachTheValueWhole_data()
     // that breaks the line again, as a loaded one would be broken.
     QTest::newRow("typing on after a paste into a piece")
         << run << 0 << 10 << a(Action::PasteThenType) << with([](QString& v) {
-               v.insert(4106, QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
+               v.insert(4106,
+                        QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
            });
     QTest::newRow("typing dropped with Escape gives the value back")
         << run << 1 << 5 << a(Action::TypeThenEscape) << run;
@@ -363,8 +367,7 @@ void TestLongValues::editsReachTheValueWhole_data()
     const QString lines = QStringLiteral("two\nlines");
     QTest::newRow("a short value of two lines gets a third")
         << lines << 0 << 5 << a(Action::ShiftReturn) << QStringLiteral("two\nlines\n");
-    QTest::newRow("typing undone in a short value of two lines")
-        << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
+    QTest::newRow("typing undone in a short value of two lines") << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
     QTest::newRow("a line typed into a short value of two lines")
         << lines << -1 << 3 << a(Action::Type) << QStringLiteral("twoZ\nlines");
 }
@@ -515,13 +518,15 @@ void TestLongValues::everyBreakComesBack_data()
         megabyte += QStringLiteral("a line of a text file written on Windows\r\n");
 
     QTest::newRow("every kind of break, typed at the end") << mixed << "end" << mixed + "!";
-    QTest::newRow("every kind of break, typed at the start") << mixed << "start" << "!" + mixed;
+    QTest::newRow("every kind of break, typed at the start") << mixed << "start"
+                                                             << "!" + mixed;
     QTest::newRow("every kind of break, opened and left") << mixed << "none" << mixed;
     QTest::newRow("a long value of mixed lines, typed at the end") << longLines << "end" << longLines + "!";
-    QTest::newRow("a long value of mixed lines, typed at the start") << longLines << "start" << "!" + longLines;
+    QTest::newRow("a long value of mixed lines, typed at the start") << longLines << "start"
+                                                                     << "!" + longLines;
     QTest::newRow("a megabyte of CR LF lines, typed at the end") << megabyte << "end" << megabyte + "!";
-    QTest::newRow("ending in a carriage return") << QStringLiteral("two\rlines\r") << "end"
-                                                 << QStringLiteral("two\rlines\r!");
+    QTest::newRow("ending in a carriage return")
+        << QStringLiteral("two\rlines\r") << "end" << QStringLiteral("two\rlines\r!");
     QTest::newRow("ending in CR LF") << QStringLiteral("two\r\n") << "start" << QStringLiteral("!two\r\n");
 }
 
@@ -715,10 +720,19 @@ void TestLongValues::untouchedBytesStay_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray run(3000, 'x');
-    QTest::newRow("a short value, typed at the end") << QByteArray("a\xFF" "b") << "end" << QByteArray("a\xFF" "bQ");
-    QTest::newRow("a short value, typed at the start") << QByteArray("a\xFF" "b") << "start" << QByteArray("Qa\xFF" "b");
+    QTest::newRow("a short value, typed at the end") << QByteArray("a\xFF"
+                                                                   "b")
+                                                     << "end"
+                                                     << QByteArray("a\xFF"
+                                                                   "bQ");
+    QTest::newRow("a short value, typed at the start") << QByteArray("a\xFF"
+                                                                     "b")
+                                                       << "start"
+                                                       << QByteArray("Qa\xFF"
+                                                                     "b");
     QTest::newRow("bytes of every kind in a long value, typed at the end")
-        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80" << "end"
+        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80"
+        << "end"
         << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80Q";
     QTest::newRow("lines around a byte, typed between them")
         << QByteArray("first\r\n\xFE\r\nlast\xFF") << "middle" << QByteArray("firstQ\r\n\xFE\r\nlast\xFF");
@@ -752,8 +766,8 @@ void TestLongValues::pasteMakesAShortValueLong_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("movesOn"); // edited on in the long editor
-    QTest::addColumn<bool>("escape"); // the user drops the edit instead of ending it
+    QTest::addColumn<bool>("movesOn");  // edited on in the long editor
+    QTest::addColumn<bool>("escape");   // the user drops the edit instead of ending it
     QTest::addColumn<QString>("typed"); // after the paste
 
     const QString line = longText(QStringLiteral("words"), kTenMegabytes);
@@ -831,7 +845,8 @@ void TestLongValues::pasteMakesAShortValueLong()
     QTest::keyClick(cellEditor, escape ? Qt::Key_Escape : Qt::Key_Return);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
-    const QByteArray expected = escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
+    const QByteArray expected =
+        escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
     const QByteArray stored = storedBytes(path);
     QCOMPARE(stored.size(), expected.size());
     QVERIFY2(stored == expected, qPrintable(QString::fromUtf8(stored.left(40))));
