@@ -21,14 +21,7 @@ struct RowReader {
     const ResultColumns& columns;
     int idColumn;
 
-    std::int64_t id() const
-    {
-        // Cards are saved and deleted by id; one that is no integer would
-        // name another card, or none.
-        if (!query.holdsInteger(idColumn))
-            throw StoreError(StoreError::Code::CardIdNotInteger);
-        return query.int64(idColumn);
-    }
+    std::int64_t id() const { return cardIdOf(query, idColumn); }
 
     FoundCard card(std::int64_t position, std::size_t field, bool wrapped) const
     {
@@ -126,13 +119,6 @@ std::optional<std::size_t> RowTest::operator()(sqlite3_stmt* statement)
     return std::nullopt;
 }
 
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
-
 SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns, const CardSearch& search,
                          const ProgressListener& listener)
 {
@@ -144,9 +130,7 @@ SearchResult searchCards(const std::string& database, const std::vector<std::str
     ProgressThrottle progress(listener, result.count);
     try {
         progress.ask();
-        // With no LIMIT the engine sorts in runs merged through temporary
-        // files, as for the export, instead of holding every card at once.
-        execute(connection, "PRAGMA temp_store=FILE");
+        execute(connection, kSortInFiles);
         progress.throughStatements(connection, [&] { stepThrough(connection, columns, search, progress, result); });
     } catch (const Cancelled&) {
         return {SearchOutcome::Cancelled, std::nullopt, result.count};

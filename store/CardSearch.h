@@ -35,9 +35,6 @@ private:
     std::string scratch_;
 };
 
-/// The number of cards in the file.
-std::int64_t countCards(Connection& connection);
-
 enum class SearchOutcome {
     Found,    ///< a card matched; the search may have gone round (wrapped)
     NotFound, ///< no card matched

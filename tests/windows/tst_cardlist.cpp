@@ -3,7 +3,7 @@
 #include "store/CardFile.h"
 #include "support/EditorWindow.h"
 #include "support/FindChild.h"
-#include "support/PeopleFile.h"
+#include "support/People.h"
 #include "support/RawDb.h"
 #include "support/SortBy.h"
 #include "support/TestPrompts.h"
@@ -109,7 +109,7 @@ void TestCardList::cleanup()
 
 QString TestCardList::people(int cards)
 {
-    return orvane::test::makePeopleFile(dir_->filePath(QStringLiteral("people.orvn")), cards);
+    return orvane::test::people(dir_->filePath(QStringLiteral("people.orvn")), cards);
 }
 
 std::unique_ptr<TDBeditor> TestCardList::open(const QString& path)

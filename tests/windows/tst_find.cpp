@@ -3,7 +3,7 @@
 #include "store/CardFile.h"
 #include "support/EditorWindow.h"
 #include "support/FindChild.h"
-#include "support/PeopleFile.h"
+#include "support/People.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,13 +28,9 @@ using orvane::TFindDialog;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::child;
+using orvane::test::status;
 
 namespace {
-
-QString status(TDBeditor& editor)
-{
-    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
-}
 
 QString note(TFindDialog& dialog)
 {
@@ -107,7 +102,7 @@ void TestFind::cleanup()
 
 QString TestFind::people(int cards)
 {
-    return orvane::test::makePeopleFile(dir_->filePath(QStringLiteral("people.orvn")), cards);
+    return orvane::test::people(dir_->filePath(QStringLiteral("people.orvn")), cards);
 }
 
 std::unique_ptr<TDBeditor> TestFind::open(const QString& path)

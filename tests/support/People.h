@@ -1,8 +1,7 @@
 #pragma once
 
-// The small card file most window tests start from: Name (TEXT), Age
-// (INTEGER) and City (TEXT), with up to five people, made through the store
-// and filled with raw SQLite.
+// The window tests' card file of people, made with raw SQLite: Name (TEXT),
+// Age (INTEGER) and City (TEXT).
 
 #include "store/CardFile.h"
 #include "support/RawDb.h"
@@ -13,14 +12,14 @@
 
 namespace orvane::test {
 
-/// Ann 34 Oslo, Bob 27 (no city), Cid 51 Rome, Dee 19 Bonn, Eve 42 Kiel.
+/// Five people as SQL literals, in id order; Bob has an empty City.
 inline const char* const kPeople[][3] = {
     {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"},     {"'Cid'", "51", "'Rome'"},
     {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
 };
 
-/// Makes the card file at `path` with the first `cards` people; its path.
-inline QString makePeopleFile(const QString& path, int cards)
+/// Makes the card file `path` holding the first `cards` people, ids 1 on.
+inline QString people(const QString& path, int cards)
 {
     createCardFile(path.toStdString(),
                    {{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"City", FieldType::Text}});
