@@ -567,25 +567,23 @@ FindResult CardFileSession::FindCard(const std::string& text, std::optional<std:
 
 bool CardFileSession::ShowListedCard(std::int64_t id, std::int64_t position)
 {
-    bool shown = false;
-    command([&] {
-        SaveCard();
-        // The list's position is right unless the file changed since it was
-        // read; only then is the card looked for, which reads the whole order.
-        const detail::SessionState before = *this;
-        ShowCardAt(position);
-        if (cardShown_ && state_.CardId == id) {
-            shown = true;
-            return;
-        }
+    Undo undo = rollback();
+    SaveCard();
+    // The list's position is right unless the file changed since it was
+    // read; only then is the card looked for, which reads the whole order.
+    const detail::SessionState before = *this;
+    ShowCardAt(position);
+    bool shown = cardShown_ && state_.CardId == id;
+    if (!shown) {
         const std::optional<std::int64_t> place = placeOf(id);
-        if (!place) {
+        if (place) {
+            ShowCardAt(*place);
+            shown = cardShown_ && state_.CardId == id;
+        } else {
             static_cast<detail::SessionState&>(*this) = before;
-            return;
         }
-        ShowCardAt(*place);
-        shown = cardShown_ && state_.CardId == id;
-    });
+    }
+    undo.commit();
     return shown;
 }
 
