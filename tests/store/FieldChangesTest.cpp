@@ -50,6 +50,8 @@ struct ChangeCase {
     std::vector<std::string> cards;
 };
 
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
+
 const std::string kFieldsBefore[] = {"1, 'field0', 'Name', 'TEXT'", "2, 'field1', 'Age', 'INTEGER'",
                                      "3, 'field2', 'Price', 'REAL'", "4, 'Notes col', 'Notes', 'text'"};
 
