@@ -90,39 +90,10 @@ void RecordReader::notUtf8() const
     throw StoreError(StoreError::Code::ImportNotUtf8, physicalLine_, {}, {});
 }
 
-// Well-formed UTF-8 only: no overlong forms, surrogates or code points
-// beyond U+10FFFF, as SQLite and Qt take text to be.
 void RecordReader::checkUtf8(unsigned char byte)
 {
-    if (utf8Need_ == 0) {
-        if (byte < 0x80)
-            return;
-        utf8Low_ = 0x80;
-        utf8High_ = 0xBF;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            utf8Need_ = 1;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            utf8Need_ = 2;
-            if (byte == 0xE0)
-                utf8Low_ = 0xA0;
-            else if (byte == 0xED)
-                utf8High_ = 0x9F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            utf8Need_ = 3;
-            if (byte == 0xF0)
-                utf8Low_ = 0x90;
-            else if (byte == 0xF4)
-                utf8High_ = 0x8F;
-        } else {
-            notUtf8();
-        }
-        return;
-    }
-    if (byte < utf8Low_ || byte > utf8High_)
+    if (!utf8_.add(byte))
         notUtf8();
-    utf8Low_ = 0x80;
-    utf8High_ = 0xBF;
-    --utf8Need_;
 }
 
 void RecordReader::startCell()
@@ -149,7 +120,7 @@ bool RecordReader::parse()
     std::string* cell = &parsed_[0];
     for (;;) {
         if (pos_ == end_ && !fill()) {
-            if (utf8Need_ != 0)
+            if (!utf8_.atBoundary())
                 notUtf8();
             if (state == State::Quoted)
                 throw StoreError(StoreError::Code::ImportUnclosedQuote, parsedLines_[parsedCount_ - 1], {}, {});
@@ -161,7 +132,7 @@ bool RecordReader::parse()
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
             while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n' &&
-                   *run != '\r' && *run != '"' && utf8Need_ == 0)
+                   *run != '\r' && *run != '"' && utf8_.atBoundary())
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);

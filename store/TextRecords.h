@@ -3,6 +3,8 @@
 // Reading records of separated text (tab-separated lines, or RFC 4180 CSV
 // with a comma or semicolon) one at a time, as a stream.
 
+#include "store/Utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,9 +68,7 @@ private:
     bool eof_ = false;
     bool started_ = false;
     std::int64_t physicalLine_ = 1;
-    int utf8Need_ = 0;
-    unsigned char utf8Low_ = 0x80;
-    unsigned char utf8High_ = 0xBF;
+    Utf8Checker utf8_;
 
     std::vector<std::string> parsed_;
     std::vector<std::int64_t> parsedLines_;
