@@ -678,7 +678,7 @@ void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::s
     bool sortKept = true;
     for (SortCriterion& criterion : criteria) {
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+                                        [&](const std::string& name) { return sameName(name, criterion.key); });
         const auto now = field == state_.FieldNames.end()
                              ? columns.end()
                              : std::find(columns.begin(), columns.end(),
