@@ -220,6 +220,90 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     g_table.addTimes(label, "Delete", del, "bare", delBare, 1.10);
 }
 
+// Changing the fields on two copies of the file, the store's and the bare
+// side's. Adding, renaming and moving touch no card: they must take well
+// under a second at any size. Retyping and deleting rebuild the table, next
+// to SQLite's own rebuild done bare (create, insert select, drop, rename).
+void benchFieldChanges(const std::string& label, const std::string& source, const Reps& reps, const fs::path& work)
+{
+    const std::string mine = (work / ("fields-" + label + ".orvn")).string();
+    const std::string bare = (work / ("fields-bare-" + label + ".orvn")).string();
+    fs::copy_file(source, mine, fs::copy_options::overwrite_existing);
+    fs::copy_file(source, bare, fs::copy_options::overwrite_existing);
+    orvane::CardFileSession e(mine);
+    e.Load();
+    const auto change = [&](const std::function<void(orvane::FieldChanges&)>& what) {
+        orvane::FieldChanges changes = e.FieldList();
+        what(changes);
+        e.ChangeFields(changes);
+    };
+
+    Samples add, addBare, rename, renameBare, move, moveBare;
+    for (int i = 0; i <= reps.fast / 4; ++i) {
+        const bool counted = i > 0;
+        const std::string column = "extra" + std::to_string(i);
+        Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.add("Extra", orvane::FieldType::Text); }); });
+        if (counted) add.add(t);
+        t = timed([&] {
+            bareScript(bare, "ALTER TABLE data ADD COLUMN " + column + " TEXT DEFAULT \"\";"
+                             "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('" + column + "', 'Extra', 'TEXT')");
+        });
+        if (counted) addBare.add(t);
+        t = timed([&] { change([&](orvane::FieldChanges& c) { c.rename(0, i % 2 ? "Name" : "Renamed"); }); });
+        if (counted) rename.add(t);
+        t = timed([&] { bareScript(bare, std::string("UPDATE fields SET fieldname='") + (i % 2 ? "Name" : "Renamed") +
+                                             "' WHERE id=(SELECT MIN(id) FROM fields)"); });
+        if (counted) renameBare.add(t);
+        t = timed([&] { change([](orvane::FieldChanges& c) { c.moveDown(0); }); });
+        if (counted) move.add(t);
+        // Two rows trade their ids, through one no row holds.
+        t = timed([&] {
+            bareScript(bare, "UPDATE fields SET id=-1 WHERE id=1; UPDATE fields SET id=1 WHERE id=2;"
+                             "UPDATE fields SET id=2 WHERE id=-1");
+        });
+        if (counted) moveBare.add(t);
+    }
+    g_table.addTimes(label, "Add field", add, "bare ALTER", addBare, 0, "under 1 s");
+    g_table.addTimes(label, "Rename field", rename, "bare UPDATE", renameBare, 0, "under 1 s");
+    g_table.addTimes(label, "Move field", move, "bare UPDATE", moveBare, 0, "under 1 s");
+
+    // The added fields go again, in one rebuild, and the bare side starts
+    // afresh, so that both files hold the three fields of the source.
+    change([&](orvane::FieldChanges& c) {
+        while (c.fields().size() > 3)
+            c.remove(c.fields().size() - 1);
+    });
+    fs::copy_file(source, bare, fs::copy_options::overwrite_existing);
+
+    // The second field turns to TEXT and back; the third goes, and a field
+    // is added again untimed, so every round deletes from three fields.
+    const std::vector<std::string> asText = {"field0 TEXT DEFAULT \"\"", "field1 TEXT DEFAULT \"\"",
+                                             "field2 REAL DEFAULT 0.0"};
+    const std::vector<std::string> asInteger = {"field0 TEXT DEFAULT \"\"", "field1 INTEGER DEFAULT 0",
+                                                "field2 REAL DEFAULT 0.0"};
+    Samples retype, retypeBare, remove, removeBare;
+    for (int i = 0; i <= reps.exporting; ++i) {
+        const bool counted = i > 0;
+        Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Text); }); });
+        if (counted) retype.add(t);
+        t = timed([&] { bareRebuild(bare, asText, "id, field0, CAST(field1 AS TEXT), field2"); });
+        if (counted) retypeBare.add(t);
+        change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Integer); });
+        bareRebuild(bare, asInteger, "id, field0, CAST(field1 AS INTEGER), field2");
+
+        t = timed([&] { change([](orvane::FieldChanges& c) { c.remove(2); }); });
+        if (counted) remove.add(t);
+        t = timed([&] { bareRebuild(bare, {asInteger[0], asInteger[1]}, "id, field0, field1"); });
+        if (counted) removeBare.add(t);
+        change([](orvane::FieldChanges& c) { c.add("Price", orvane::FieldType::Real); });
+        bareScript(bare, "ALTER TABLE data ADD COLUMN field2 REAL DEFAULT 0.0");
+    }
+    g_table.addTimes(label, "Change field type", retype, "bare rebuild", retypeBare, 1.5);
+    g_table.addTimes(label, "Delete field", remove, "bare rebuild", removeBare, 1.5);
+    fs::remove(mine);
+    fs::remove(bare);
+}
+
 // The export into a pipe that a fast reader empties, next to the same export
 // into a file: a writer that waits for the pipe the wrong way (for input, or
 // the whole slice whenever the pipe is full) shows here as a row a hundred
@@ -497,6 +581,7 @@ void benchFile(const std::string& label, const std::string& source, const Option
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
     benchChanges(label, copy, cards, reps);
     fs::remove(copy);
+    benchFieldChanges(label, source, reps, options.work);
 
     benchExport(label, source, cards, reps, unsorted, "in order", options.work);
     benchExport(label, source, cards, reps, oneKey, "sorted", options.work);
