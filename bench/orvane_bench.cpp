@@ -3,7 +3,7 @@
 // sqlite3 shell. Store and bare runs alternate, so drift on the machine
 // reaches both alike; medians are reported.
 //
-// usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...
+// usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...
 // The card files are only read, except for a private copy used by the
 // commands that change cards.
 
@@ -49,6 +49,7 @@ struct Options {
     bool quick = false;
     bool tuneAllocator = true;
     bool findOnly = false; // the rows of Find alone
+    bool fieldsOnly = false; // the rows of changing the fields alone
     fs::path work = fs::temp_directory_path() / "orvane-bench";
 };
 
@@ -571,6 +572,11 @@ void benchFile(const std::string& label, const std::string& source, const Option
         benchSearch(label, source, cards, reps, oneKey, ", one-key sort", options.work);
         return;
     }
+    if (options.fieldsOnly) {
+        fs::create_directories(options.work);
+        benchFieldChanges(label, source, reps, options.work);
+        return;
+    }
     benchShowCard(label, source, cards, reps, positions, unsorted, "", false);
     benchShowCard(label, source, cards, reps, positions, oneKey, ", one-key sort", true);
     benchShowCard(label, source, cards, reps, positions, twoKeys, ", two-key sort", false);
@@ -716,6 +722,8 @@ int main(int argc, char* argv[])
             options.quick = true;
         else if (argument == "--find-only")
             options.findOnly = true;
+        else if (argument == "--fields-only")
+            options.fieldsOnly = true;
         else if (argument == "--no-allocator-tuning")
             options.tuneAllocator = false;
         else if (argument == "--work" && i + 1 < argc)
@@ -723,12 +731,12 @@ int main(int argc, char* argv[])
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
         else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
             return 2;
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
         return 2;
     }
     if (options.tuneAllocator)
@@ -736,7 +744,7 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [label, path] : files)
             benchFile(label, path, options);
-        if (options.findOnly) {
+        if (options.findOnly || options.fieldsOnly) {
             printResults();
             return 0;
         }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -99,6 +100,9 @@ void TestFieldChanger::keyboardAloneAddsAFieldThatTakesAValue()
     const QString path = makeFile(dir);
     TestPrompts prompts;
     auto editor = orvane::test::openEditor(path, prompts);
+    const QList<QAction*> items = child<QMenu>(*editor, "MenuData")->actions();
+    QCOMPARE(items.last()->objectName(), QStringLiteral("MenuDataFields"));
+    QCOMPARE(items.last()->text(), QStringLiteral("Fields ..."));
 
     QStringList tabOrder;
     WhenModal<TFieldChanger> user([&](TFieldChanger* dialog) {
