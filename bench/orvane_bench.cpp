@@ -250,10 +250,13 @@ void benchFieldChanges(const std::string& label, const std::string& source, cons
                              "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('" + column + "', 'Extra', 'TEXT')");
         });
         if (counted) addBare.add(t);
-        t = timed([&] { change([&](orvane::FieldChanges& c) { c.rename(0, i % 2 ? "Name" : "Renamed"); }); });
+        // A new name every round: a name as it was changes nothing.
+        const std::string name = "Renamed " + std::to_string(i);
+        t = timed([&] { change([&](orvane::FieldChanges& c) { c.rename(0, name); }); });
         if (counted) rename.add(t);
-        t = timed([&] { bareScript(bare, std::string("UPDATE fields SET fieldname='") + (i % 2 ? "Name" : "Renamed") +
-                                             "' WHERE id=(SELECT MIN(id) FROM fields)"); });
+        t = timed([&] {
+            bareScript(bare, "UPDATE fields SET fieldname='" + name + "' WHERE id=(SELECT MIN(id) FROM fields)");
+        });
         if (counted) renameBare.add(t);
         t = timed([&] { change([](orvane::FieldChanges& c) { c.moveDown(0); }); });
         if (counted) move.add(t);
@@ -268,13 +271,11 @@ void benchFieldChanges(const std::string& label, const std::string& source, cons
     g_table.addTimes(label, "Rename field", rename, "bare UPDATE", renameBare, 0, "under 1 s");
     g_table.addTimes(label, "Move field", move, "bare UPDATE", moveBare, 0, "under 1 s");
 
-    // The added fields go again, in one rebuild, and the bare side starts
-    // afresh, so that both files hold the three fields of the source.
-    change([&](orvane::FieldChanges& c) {
-        while (c.fields().size() > 3)
-            c.remove(c.fields().size() - 1);
-    });
+    // Both sides start afresh: the three fields of the source, in order.
+    fs::copy_file(source, mine, fs::copy_options::overwrite_existing);
     fs::copy_file(source, bare, fs::copy_options::overwrite_existing);
+    e = orvane::CardFileSession(mine);
+    e.Load();
 
     // The second field turns to TEXT and back; the third goes, and a field
     // is added again untimed, so every round deletes from three fields.

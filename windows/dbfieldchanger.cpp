@@ -39,6 +39,11 @@ TFieldChanger::TFieldChanger(Prompts& prompts, FieldChanges changes, ValueCount 
     connect(ui->BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { showChosen(); });
+    // Enter presses the focused button and nothing else: on the list or in
+    // the name field no button says what Enter would mean, and a default one
+    // would add a field or close the dialog unasked.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     pressFocusedButtonsOnEnter(*this);
 
     render(0);

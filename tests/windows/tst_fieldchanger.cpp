@@ -109,6 +109,10 @@ void TestFieldChanger::keyboardAloneAddsAFieldThatTakesAValue()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Change Fields"));
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QTRY_COMPARE(focusName(), QStringLiteral("FieldStringGrid"));
+        // Enter on the list or in the name field presses no button.
+        press(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(rows(*dialog).size(), 3);
         for (int i = 0; i < 11; ++i) {
             tabOrder << focusName();
             press(Qt::Key_Tab);
@@ -118,6 +122,9 @@ void TestFieldChanger::keyboardAloneAddsAFieldThatTakesAValue()
         QCOMPARE(focusName(), QStringLiteral("FieldNameEdit"));
         press(Qt::Key_A, Qt::ControlModifier);
         type(QStringLiteral("  Phone 'x' "));
+        press(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(rows(*dialog).size(), 3);
         press(Qt::Key_Tab);
         press(Qt::Key_Down); // INTEGER
         press(Qt::Key_Tab);
