@@ -558,6 +558,10 @@ FieldChangeResult applyFieldChanges(const std::string& path, const FieldChanges&
         // As SQLite's own procedure for changing a table asks: the old table
         // goes while the new one takes its place, which must not cascade.
         execute(connection, "PRAGMA foreign_keys=OFF");
+        // A rebuild writes every page of the table: with the small cache
+        // other commands use, pages spill to the file before the commit and
+        // each spill syncs the journal first.
+        execute(connection, "PRAGMA cache_size=-2000");
         SQLite::Transaction transaction(connection.db(), SQLite::TransactionBehavior::IMMEDIATE);
         const std::vector<std::int64_t> ids = fieldRowIds(connection, changes);
         const std::vector<DataColumn> columns = dataColumns(connection);
