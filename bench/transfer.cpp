@@ -60,7 +60,8 @@ void bareImport(const std::string& format, const std::string& source, const std:
         BareStatement fields(db, orvane::kSelectFields);
         while (fields.step()) {
             columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 1)));
-            types.push_back(orvane::fieldTypeFromText(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 3))));
+            types.push_back(
+                orvane::fieldTypeFromText(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 3))));
         }
     }
     sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);

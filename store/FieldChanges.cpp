@@ -90,7 +90,10 @@ bool FieldChanges::rebuildsTable() const
 
 namespace {
 
-bool isNumber(FieldType type) { return type != FieldType::Text; }
+bool isNumber(FieldType type)
+{
+    return type != FieldType::Text;
+}
 
 // A value no card holds until the user types one: NULL, the empty text and,
 // in a number field, zero.
@@ -107,8 +110,8 @@ std::string emptyValueCondition(const std::string& column, FieldType type)
 std::int64_t cardsHoldingValues(const std::string& path, const std::string& column, FieldType type)
 {
     Connection connection(path);
-    Query count(connection, "SELECT COUNT(*) FROM data WHERE NOT (" +
-                                emptyValueCondition(quoteIdentifier(column), type) + ")");
+    Query count(connection,
+                "SELECT COUNT(*) FROM data WHERE NOT (" + emptyValueCondition(quoteIdentifier(column), type) + ")");
     count.step();
     return count.int64(0);
 }
@@ -128,8 +131,8 @@ std::vector<DataColumn> dataColumns(Connection& connection)
     Query info(connection, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('data')");
     std::vector<DataColumn> columns;
     while (info.step())
-        columns.push_back({columnText(info.handle(), 0), columnText(info.handle(), 1),
-                           columnText(info.handle(), 3), info.int64(2) != 0});
+        columns.push_back({columnText(info.handle(), 0), columnText(info.handle(), 1), columnText(info.handle(), 3),
+                           info.int64(2) != 0});
     return columns;
 }
 
@@ -208,8 +211,8 @@ std::vector<std::int64_t> fieldRowIds(Connection& connection, const FieldChanges
     const std::vector<std::string>& columns = changes.originalColumns();
     while (fields.step()) {
         const std::size_t i = ids.size();
-        if (i >= columns.size() || !fields.holdsInteger(0) || columnText(fields.handle(), 1) != columns[i] ||
-            fieldTypeFromText(columnText(fields.handle(), 2)) != changes.originalTypes()[i])
+        if (i >= columns.size() || !fields.holdsInteger(0) || columnText(fields.handle(), 1) != columns[i]
+            || fieldTypeFromText(columnText(fields.handle(), 2)) != changes.originalTypes()[i])
             throw StoreError(StoreError::Code::FieldsChangedElsewhere);
         ids.push_back(fields.int64(0));
     }
@@ -477,8 +480,8 @@ void rebuildData(Connection& connection, const FieldChanges& changes, const std:
         if (!field.added() && declared == nullptr)
             throw StoreError(StoreError::Code::ColumnNotInData, column);
         create += ',' + columnIdentifier(column) + ' ';
-        create += field.added() || field.retyped() ? std::string(columnDefinition(field.type))
-                                                   : declarationOf(*declared);
+        create +=
+            field.added() || field.retyped() ? std::string(columnDefinition(field.type)) : declarationOf(*declared);
         if (field.added())
             continue;
         into += ", " + columnIdentifier(column);
@@ -488,9 +491,9 @@ void rebuildData(Connection& connection, const FieldChanges& changes, const std:
     // Columns no field names belong to other programs: they stay as they are.
     const std::vector<std::string>& original = changes.originalColumns();
     for (const DataColumn& column : columns) {
-        if (equalIgnoringAsciiCase(column.name, "id") ||
-            std::any_of(original.begin(), original.end(),
-                        [&](const std::string& name) { return equalIgnoringAsciiCase(name, column.name); }))
+        if (equalIgnoringAsciiCase(column.name, "id")
+            || std::any_of(original.begin(), original.end(),
+                           [&](const std::string& name) { return equalIgnoringAsciiCase(name, column.name); }))
             continue;
         create += ',' + quoteIdentifier(column.name) + ' ' + declarationOf(column);
         into += ", " + quoteIdentifier(column.name);
@@ -525,7 +528,8 @@ void rebuildData(Connection& connection, const FieldChanges& changes, const std:
         const StoreError& refusal = *copying.refusal;
         throw StoreError(refusal.code(), position.int64(0), refusal.name(), refusal.cell());
     }
-    throttle.throughStatements(connection, [&] { execute(connection, ("DROP TABLE " + quoteIdentifier(old)).c_str()); });
+    throttle.throughStatements(connection,
+                               [&] { execute(connection, ("DROP TABLE " + quoteIdentifier(old)).c_str()); });
     if (counter)
         restoreCounter(connection, *counter);
     for (const std::string& statement : schema)
@@ -578,8 +582,8 @@ FieldChangeResult applyFieldChanges(const std::string& path, const FieldChanges&
             std::size_t added = 0;
             for (const PlannedField& field : changes.fields())
                 if (field.added())
-                    execute(connection, ("ALTER TABLE data ADD COLUMN " + addedColumns[added++] + ' ' +
-                                         std::string(columnDefinition(field.type)))
+                    execute(connection, ("ALTER TABLE data ADD COLUMN " + addedColumns[added++] + ' '
+                                         + std::string(columnDefinition(field.type)))
                                             .c_str());
         }
         rewriteFieldRows(connection, changes, ids, addedColumns);

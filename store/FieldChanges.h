@@ -15,7 +15,7 @@ namespace orvane {
 /// One field of the list a change makes: where its values come from and
 /// what it is to become.
 struct PlannedField {
-    std::string column;           ///< its column in data; empty for a field the change adds
+    std::string column;               ///< its column in data; empty for a field the change adds
     FieldType from = FieldType::Text; ///< the type its values have now; unused when added
     std::string name;
     FieldType type = FieldType::Text;

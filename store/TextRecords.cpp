@@ -76,8 +76,8 @@ bool RecordReader::fill()
     end_ = pos_ + have;
     if (!started_) {
         started_ = true;
-        if (have >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF && static_cast<unsigned char>(pos_[1]) == 0xBB &&
-            static_cast<unsigned char>(pos_[2]) == 0xBF)
+        if (have >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF && static_cast<unsigned char>(pos_[1]) == 0xBB
+            && static_cast<unsigned char>(pos_[2]) == 0xBF)
             pos_ += 3;
     }
     if (pos_ != end_)
@@ -131,8 +131,8 @@ bool RecordReader::parse()
         if (state == State::Plain || state == State::Quoted) {
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
-            while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n' &&
-                   *run != '\r' && *run != '"' && utf8_.atBoundary())
+            while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n'
+                   && *run != '\r' && *run != '"' && utf8_.atBoundary())
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);

@@ -96,7 +96,6 @@ Separator guessSeparator(const std::string& path);
 
 /// At most `limit` records from the start of the file, each its cells; stops
 /// quietly before the first record that cannot be read.
-std::vector<std::vector<std::string>> firstRecords(const std::string& path, Separator separator,
-                                                   std::size_t limit);
+std::vector<std::vector<std::string>> firstRecords(const std::string& path, Separator separator, std::size_t limit);
 
 } // namespace orvane

@@ -162,11 +162,10 @@ void TFieldChanger::BtnDeleteClick()
         }
         const QString name = uiText(field.name);
         const QString question =
-            holding == 0   ? tr("Delete the field \"%1\"? No card holds a value in it.").arg(name)
-            : holding == 1 ? tr("Delete the field \"%1\"? 1 card holds a value in it; it will be lost.").arg(name)
-                           : tr("Delete the field \"%1\"? %2 cards hold a value in it; they will be lost.")
-                                 .arg(name)
-                                 .arg(holding);
+            holding == 0 ? tr("Delete the field \"%1\"? No card holds a value in it.").arg(name)
+            : holding == 1
+                ? tr("Delete the field \"%1\"? 1 card holds a value in it; it will be lost.").arg(name)
+                : tr("Delete the field \"%1\"? %2 cards hold a value in it; they will be lost.").arg(name).arg(holding);
         if (!prompts_.confirm(this, tr("Delete Field"), question))
             return;
         changes_.remove(index);

@@ -116,8 +116,8 @@ std::vector<FieldDef> TFieldCreator::fields() const
     std::vector<FieldDef> list;
     list.reserve(static_cast<std::size_t>(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
-        list.push_back({grid->item(row, 0)->text().toStdString(),
-                        grid->item(row, 1)->data(Qt::UserRole).value<FieldType>()});
+        list.push_back(
+            {grid->item(row, 0)->text().toStdString(), grid->item(row, 1)->data(Qt::UserRole).value<FieldType>()});
     return list;
 }
 

@@ -19,7 +19,9 @@ constexpr Separator kSeparators[] = {Separator::Tab, Separator::Comma, Separator
 } // namespace
 
 TImportCards::TImportCards(const QString& source, std::vector<std::string> fieldNames, QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TImportCards>()), source_(QFile::encodeName(source).toStdString()),
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TImportCards>()),
+      source_(QFile::encodeName(source).toStdString()),
       fieldNames_(std::move(fieldNames))
 {
     ui->setupUi(this);

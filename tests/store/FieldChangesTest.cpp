@@ -31,12 +31,12 @@ void makeFile(const std::string& path)
 {
     scriptCardFile(path, std::string("INSERT INTO fields (name, fieldname, fieldtype) VALUES "
                                      "('field0', 'Name', 'TEXT'), ('field1', 'Age', 'INTEGER'), "
-                                     "('field2', 'Price', 'REAL'), ('Notes col', 'Notes', 'text');") +
-                         kDeclaration + ";" +
-                         "INSERT INTO data VALUES (1, 'Ann', 42, 9.75, '12'), (2, 'Bob', 1, 1, ''),"
-                         " (3, NULL, x'00ff', 0.1 + 0.2, ''), (4, '7', 0, 1e300, ' 3.5'), (5, '', 0, 0, ''),"
-                         " (6, '', 0, 0, '');"
-                         "DELETE FROM data WHERE id IN (2, 5, 6);");
+                                     "('field2', 'Price', 'REAL'), ('Notes col', 'Notes', 'text');")
+                             + kDeclaration + ";"
+                             + "INSERT INTO data VALUES (1, 'Ann', 42, 9.75, '12'), (2, 'Bob', 1, 1, ''),"
+                               " (3, NULL, x'00ff', 0.1 + 0.2, ''), (4, '7', 0, 1e300, ' 3.5'), (5, '', 0, 0, ''),"
+                               " (6, '', 0, 0, '');"
+                               "DELETE FROM data WHERE id IN (2, 5, 6);");
 }
 
 struct ChangeCase {
@@ -50,7 +50,10 @@ struct ChangeCase {
     std::vector<std::string> cards;
 };
 
-void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
+void PrintTo(const ChangeCase& change, std::ostream* out)
+{
+    *out << change.name;
+}
 
 const std::string kFieldsBefore[] = {"1, 'field0', 'Name', 'TEXT'", "2, 'field1', 'Age', 'INTEGER'",
                                      "3, 'field2', 'Price', 'REAL'", "4, 'Notes col', 'Notes', 'text'"};
@@ -67,7 +70,10 @@ const ChangeCase kChanges[] = {
      {kFieldsBefore[0], "2, 'field1', 'O''Brien \"x\"; --', 'INTEGER'", kFieldsBefore[2], kFieldsBefore[3]},
      {"1, 'Ann', 42, 9.75, '12'", "3, NULL, x'00ff', 0.1 + 0.2, ''", "4, '7', 0, 1e300, ' 3.5'"}},
     {"Move",
-     [](FieldChanges& c) { c.moveDown(0); c.moveUp(3); },
+     [](FieldChanges& c) {
+         c.moveDown(0);
+         c.moveUp(3);
+     },
      kDeclaration,
      {"1, 'field1', 'Age', 'INTEGER'", "2, 'field0', 'Name', 'TEXT'", "3, 'Notes col', 'Notes', 'text'",
       "4, 'field2', 'Price', 'REAL'"},
@@ -214,7 +220,7 @@ class RefusedChange : public Fields {};
 
 TEST_F(RefusedChange, NamesTheFirstCardAndChangesNothing)
 {
-    const std::vector<std::string> before = RawDb(path).rows("SELECT quote(sql) FROM sqlite_master") ;
+    const std::vector<std::string> before = RawDb(path).rows("SELECT quote(sql) FROM sqlite_master");
     for (const RefusedCase& refused : kRefused) {
         SCOPED_TRACE(refused.name);
         const std::vector<std::string> cards = RawDb(path).allCards();
@@ -252,9 +258,10 @@ TEST_F(Fields, CountsTheCardsHoldingAValue)
 {
     // Name: 'Ann' and '7' (NULL is empty); Age: 42 and the blob; Price: all
     // three; Notes: '12' and ' 3.5'.
-    const std::vector<std::pair<const char*, FieldType>> columns = {
-        {"field0", FieldType::Text}, {"field1", FieldType::Integer}, {"field2", FieldType::Real},
-        {"Notes col", FieldType::Text}};
+    const std::vector<std::pair<const char*, FieldType>> columns = {{"field0", FieldType::Text},
+                                                                    {"field1", FieldType::Integer},
+                                                                    {"field2", FieldType::Real},
+                                                                    {"Notes col", FieldType::Text}};
     std::vector<std::int64_t> counts;
     for (const auto& [column, type] : columns)
         counts.push_back(cardsHoldingValues(path, column, type));
@@ -387,9 +394,8 @@ TEST_F(ChangeFieldsSession, ShowsTheSameCardWithItsNewFields)
     EXPECT_EQ(state.CardId, 1);
     EXPECT_EQ(state.CardIndex, 1);
     EXPECT_EQ(state.FieldNames, (std::vector<std::string>{"Name", "Age", "Cost", "Phone", "Notes"}));
-    EXPECT_EQ(state.ColumnTypes,
-              (std::vector<FieldType>{FieldType::Text, FieldType::Text, FieldType::Real, FieldType::Integer,
-                                      FieldType::Text}));
+    EXPECT_EQ(state.ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Text, FieldType::Real,
+                                                         FieldType::Integer, FieldType::Text}));
     EXPECT_EQ(session.values(), (std::vector<std::string>{"Anna", "42", "9.75", "0", "12"}));
     EXPECT_FALSE(session.CardModified());
     // The sort goes on by the renamed field.

@@ -144,8 +144,7 @@ void TestFieldChanger::keyboardAloneAddsAFieldThatTakesAValue()
     QVERIFY(orvane::test::trigger(*editor, "MenuDataFields"));
     QVERIFY(user.answered);
     QCOMPARE(tabOrder, QStringList({"FieldStringGrid", "FieldNameEdit", "FieldTypeComboBox", "BtnAdd", "BtnRename",
-                                    "BtnChangeType", "BtnMoveUp", "BtnMoveDown", "BtnDelete", "BtnOK",
-                                    "BtnCancel"}));
+                                    "BtnChangeType", "BtnMoveUp", "BtnMoveDown", "BtnDelete", "BtnOK", "BtnCancel"}));
     QVERIFY(prompts.failures().isEmpty());
 
     const std::string file = path.toStdString();

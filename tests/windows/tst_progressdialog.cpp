@@ -40,17 +40,17 @@ void TestProgressDialog::countsReadRightForEveryNumber_data()
     for (const auto& n : numbers) {
         const QString d = QString::number(n.done), t = QString::number(n.total);
         const QString row = d + " of " + t;
-        QTest::addRow("written %s", qPrintable(row)) << "" << Count::Written << n.done << n.total
-                                                     << "Cards written: " + d + " of " + t;
-        QTest::addRow("searched %s", qPrintable(row)) << "" << Count::Searched << n.done << n.total
-                                                      << "Cards searched: " + d + " of " + t;
+        QTest::addRow("written %s", qPrintable(row))
+            << "" << Count::Written << n.done << n.total << "Cards written: " + d + " of " + t;
+        QTest::addRow("searched %s", qPrintable(row))
+            << "" << Count::Searched << n.done << n.total << "Cards searched: " + d + " of " + t;
         QTest::addRow("read %s", qPrintable(row)) << "" << Count::Read << n.done << n.total << "Cards read: " + d;
-        QTest::addRow("German written %s", qPrintable(row)) << "de" << Count::Written << n.done << n.total
-                                                            << "Geschriebene Karten: " + d + " von " + t;
-        QTest::addRow("German searched %s", qPrintable(row)) << "de" << Count::Searched << n.done << n.total
-                                                             << "Durchsuchte Karten: " + d + " von " + t;
-        QTest::addRow("German read %s", qPrintable(row)) << "de" << Count::Read << n.done << n.total
-                                                         << "Gelesene Karten: " + d;
+        QTest::addRow("German written %s", qPrintable(row))
+            << "de" << Count::Written << n.done << n.total << "Geschriebene Karten: " + d + " von " + t;
+        QTest::addRow("German searched %s", qPrintable(row))
+            << "de" << Count::Searched << n.done << n.total << "Durchsuchte Karten: " + d + " von " + t;
+        QTest::addRow("German read %s", qPrintable(row))
+            << "de" << Count::Read << n.done << n.total << "Gelesene Karten: " + d;
     }
 }
 
