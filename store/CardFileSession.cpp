@@ -561,40 +561,40 @@ std::int64_t CardFileSession::CardsHoldingValues(std::size_t field) const
 
 bool CardFileSession::ChangeFields(const FieldChanges& changes, const ProgressListener& progress)
 {
-    bool changed = false;
-    command([&] {
-        // The pending edits go first: when they cannot be written, nothing
-        // changes and they stay on screen.
-        SaveCard();
-        if (!changes.changesAnything()) {
-            changed = true;
-            return;
+    Undo undo = rollback();
+    // The pending edits go first: when they cannot be written, nothing
+    // changes and they stay on screen.
+    SaveCard();
+    if (!changes.changesAnything()) {
+        undo.commit();
+        return true;
+    }
+    FieldChangeResult result = applyFieldChanges(path_, changes, progress);
+    if (result.cancelled) {
+        undo.commit();
+        return false;
+    }
+    const bool wasShown = cardShown_;
+    takeFields(changes, std::move(result.columns));
+    // The value column is empty now and belongs to no card; the file holds
+    // the new fields, so a failure from here on keeps them.
+    showNoCard();
+    undo.keep();
+    if (wasShown) {
+        try {
+            state_.CardIndex = positionOf(state_.CardId);
+        } catch (const StoreError& gone) {
+            // Deleted by another program meanwhile: the card now at its
+            // position is shown instead.
+            if (gone.code() != StoreError::Code::NewCardNotFound)
+                throw;
         }
-        FieldChangeResult result = applyFieldChanges(path_, changes, progress);
-        if (result.cancelled)
-            return;
-        changed = true;
-        const bool wasShown = cardShown_;
-        takeFields(changes, std::move(result.columns));
-        // The value column is empty now and belongs to no card; the file
-        // holds the new fields, so a failure from here on keeps them.
-        showNoCard();
-        written();
-        if (wasShown) {
-            try {
-                state_.CardIndex = positionOf(state_.CardId);
-            } catch (const StoreError& gone) {
-                // Deleted by another program meanwhile: the card now at its
-                // position is shown instead.
-                if (gone.code() != StoreError::Code::NewCardNotFound)
-                    throw;
-            }
-        }
-        ShowCard();
-        if (state_.CardCount <= 0)
-            showEmpty();
-    });
-    return changed;
+    }
+    ShowCard();
+    if (state_.CardCount <= 0)
+        showEmpty();
+    undo.commit();
+    return true;
 }
 
 void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::string> columns)
@@ -606,10 +606,11 @@ void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::s
     for (SortCriterion& criterion : criteria) {
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
                                         [&](const std::string& name) { return sameName(name, criterion.key); });
-        const auto now = field == state_.FieldNames.end()
-                             ? columns.end()
-                             : std::find(columns.begin(), columns.end(),
-                                         state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+        const auto now =
+            field == state_.FieldNames.end()
+                ? columns.end()
+                : std::find(columns.begin(), columns.end(),
+                            state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
         if (now == columns.end()) {
             sortKept = false;
             break;
