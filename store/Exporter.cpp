@@ -1,5 +1,6 @@
 #include "store/Exporter.h"
 
+#include "store/CardFile.h"
 #include "store/Connection.h"
 #include "store/ExportFile.h"
 #include "store/ExportTarget.h"
@@ -55,10 +56,7 @@ void writeRows(const std::string& database, const std::string& query, const std:
                const std::vector<std::string>& fieldNames)
 {
     Connection connection(database);
-    // With no LIMIT, SQLite sorts in runs that it merges through temporary
-    // files; held in memory it sorts one long list instead, twice as slow
-    // here, and keeps every card at once.
-    execute(connection, "PRAGMA temp_store=FILE");
+    execute(connection, kSortInFiles);
     progress.throughStatements(connection, [&] {
         Query rows(connection, query);
         const ResultColumns bound(rows.handle(), columns);

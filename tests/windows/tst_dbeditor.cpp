@@ -3,6 +3,7 @@
 #include "support/FindChild.h"
 #include "support/Files.h"
 #include "support/Modal.h"
+#include "support/People.h"
 #include "support/RawDb.h"
 #include "support/ScriptedCardFile.h"
 #include "support/SortBy.h"
@@ -28,7 +29,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -46,16 +46,13 @@ using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::WhenModal;
 using orvane::test::child;
+using orvane::test::kPeople;
+using orvane::test::status;
 using orvane::test::readBytes;
 using orvane::test::sortBy;
 using orvane::test::trigger;
 
 namespace {
-
-const char* const kPeople[][3] = {
-    {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"},     {"'Cid'", "51", "'Rome'"},
-    {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
-};
 
 std::string stored(const QString& path, const std::string& query)
 {
@@ -90,11 +87,6 @@ QStringList column(TDBeditor& editor, int which)
 QStringList values(TDBeditor& editor)
 {
     return column(editor, 1);
-}
-
-QString status(TDBeditor& editor)
-{
-    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
 }
 
 void click(TDBeditor& editor, const char* button)
@@ -287,15 +279,7 @@ void TestEditor::cleanup()
 
 QString TestEditor::people(int cards, const QString& name)
 {
-    const QString path = dir_->filePath(name);
-    orvane::createCardFile(
-        path.toStdString(),
-        {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
-    RawDb db(path.toStdString());
-    for (int i = 0; i < cards; ++i)
-        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", " + kPeople[i][1]
-                + ", " + kPeople[i][2] + ")");
-    return path;
+    return orvane::test::people(dir_->filePath(name), cards);
 }
 
 QString TestEditor::scripted(const QString& script)
