@@ -770,16 +770,26 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
     if (got && (op.lock == 2 || op.fault) && got != expected) {
         // A command the lock or the disk stopped fails whole: the file holds
         // what it had written by then, and the state is as of that write.
+        // A write that changed no byte leaves two such states alike on disk.
         const CardFileModel* matching = nullptr;
-        for (auto at = log.rbegin(); at != log.rend() && !matching; ++at)
-            if (compareFile(file, *at).empty())
+        std::string differs;
+        for (auto at = log.rbegin(); at != log.rend(); ++at) {
+            if (!compareFile(file, *at).empty())
+                continue;
+            const std::string state = compareSession(session_, *at);
+            if (!matching || state.empty()) {
                 matching = &*at;
+                differs = state;
+            }
+            if (state.empty())
+                break;
+        }
         if (!matching)
             return "the command failed (" + failure + ") and left the file as no step of it does:\n"
                    + compareFile(file, log.back());
         model_ = *matching;
         refusal = got;
-        return compareSession(session_, model_);
+        return differs;
     }
     if (got != expected) {
         difference += std::string("the command ended in ") + refusalName(got)
