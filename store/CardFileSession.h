@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "store/CardSearch.h"
 #include "store/Exporter.h"
+#include "store/FieldChanges.h"
 #include "store/Importer.h"
 #include "store/Rollback.h"
 
@@ -218,6 +219,17 @@ public:
     /// stands elsewhere, to where it stands now. False when the card is gone
     /// from the file: nothing moves then, though the edits were saved.
     bool ShowListedCard(std::int64_t id, std::int64_t position);
+    /// Saves pending edits, then changes the card file's fields as `changes`
+    /// say (applyFieldChanges), takes the new field list and shows the card
+    /// shown before, by its id, with its new fields. A sort that names a
+    /// deleted field is dropped. A failed save changes nothing; a failed or
+    /// cancelled change leaves the state as it was, the saved edits aside.
+    /// True when the change was made (or there was none to make).
+    bool ChangeFields(const FieldChanges& changes, const ProgressListener& progress = {});
+    /// The changes start from the field list as it is.
+    FieldChanges FieldList() const;
+    /// How many cards hold a value other than the empty one in field `field`.
+    std::int64_t CardsHoldingValues(std::size_t field) const;
 
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;
@@ -268,6 +280,9 @@ private:
     std::int64_t positionOf(std::int64_t id) const;
     /// The 0-based position of card `id` in the current order; none when it is gone.
     std::optional<std::int64_t> placeOf(std::int64_t id) const;
+    /// After a change of the fields: the lists as `changes` left them, in
+    /// `columns`, and the sort as far as its fields are left.
+    void takeFields(const FieldChanges& changes, std::vector<std::string> columns);
 
     std::string path_;
     /// While a command runs: its guard, which puts the state back when it fails.

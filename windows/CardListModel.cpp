@@ -114,6 +114,16 @@ void CardListModel::setCards(ListedCards cards)
     endResetModel();
 }
 
+void CardListModel::setFields(QStringList fieldNames, std::vector<std::string> columns)
+{
+    beginResetModel();
+    fieldNames_ = std::move(fieldNames);
+    columns_ = std::move(columns);
+    pages_.clear();
+    failing_ = false;
+    endResetModel();
+}
+
 void CardListModel::dropPages()
 {
     pages_.clear();

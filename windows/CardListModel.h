@@ -39,6 +39,12 @@ public:
 
     /// Lists these cards instead.
     void setCards(ListedCards cards);
+    /// After the fields changed: these head the columns and are read from now on.
+    void setFields(QStringList fieldNames, std::vector<std::string> columns);
+    bool hasFields(const QStringList& fieldNames, const std::vector<std::string>& columns) const
+    {
+        return fieldNames == fieldNames_ && columns == columns_;
+    }
     const ListedCards& cards() const noexcept { return cards_; }
     /// Forgets every page read, so the rows on screen are read again.
     void dropPages();

@@ -81,9 +81,12 @@ TCardList::TCardList(const CardFileSession& session, Prompts& prompts, QWidget* 
             QTimer::singleShot(kBusyRetryMs, this, [this] { ui->CardTable->viewport()->update(); });
             return;
         }
-        // Not from inside the painting that met it.
-        QTimer::singleShot(0, this,
-                           [this, failure] { guarded(this, prompts_, [&] { std::rethrow_exception(failure); }); });
+        // Not from inside the painting that met it; nor when the page was
+        // read with the columns of fields that have changed since.
+        QTimer::singleShot(0, this, [this, failure, fields = fieldChanges_] {
+            if (fields == fieldChanges_ && !takeFields())
+                guarded(this, prompts_, [&] { std::rethrow_exception(failure); });
+        });
     });
 
     typing_.setSingleShot(true);
@@ -250,8 +253,23 @@ void TCardList::followEditor()
         selectEditorCard();
 }
 
+bool TCardList::takeFields()
+{
+    QStringList titles = fieldTitles(session_);
+    if (model_->hasFields(titles, session_.state().ColumnNames))
+        return false;
+    ++fieldChanges_;
+    model_->setFields(std::move(titles), session_.state().ColumnNames);
+    // The reset left no current row.
+    selectEditorCard();
+    return true;
+}
+
 void TCardList::checkFile()
 {
+    // Changed fields are never read by their old columns, nor shown under
+    // their old names, not even until the listing is done.
+    takeFields();
     guarded(this, prompts_, [this] {
         bool changed = false;
         try {

@@ -68,6 +68,8 @@ private:
     void showCount();
     /// Checks the file and the order; reads again what changed.
     void checkFile();
+    /// Takes the editor's fields when they changed; true when they had.
+    bool takeFields();
     void selectEditorCard();
     void selectRow(int row);
     ListSource source() const;
@@ -85,6 +87,7 @@ private:
     QThread* thread_ = nullptr;
     std::shared_ptr<Job> job_;
     std::pair<std::int64_t, std::int64_t> followed_; ///< the editor's card and position the row last followed
+    int fieldChanges_ = 0;                           ///< counts takeFields() that changed them
     bool again_ = false;                             ///< list again once the running job is done
     bool placed_ = false;
 };

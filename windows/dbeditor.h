@@ -56,6 +56,8 @@ public:
     void MenuDataViewSortFn();
     /// Data > Find ...: shows the Find Card dialog beside the editor.
     void MenuDataFindFn();
+    /// Data > Fields ...: changes the card file's fields in the Change Fields dialog.
+    void MenuDataFieldsFn();
     /// Find Next and Find Previous of that dialog.
     void FindCardClick(FindDirection direction);
     /// Data > Card List ...: shows the card list beside the editor.

@@ -8,7 +8,7 @@
 #include "support/SortBy.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/cardlist.h"
 #include "windows/dbeditor.h"
 

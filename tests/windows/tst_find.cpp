@@ -7,7 +7,7 @@
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/dbeditor.h"
 
 #include <QAction>
@@ -137,19 +137,20 @@ void TestFind::menuItem()
 {
     auto editor = open(people(1));
     const QList<QAction*> items = child<QMenu>(*editor, "MenuData")->actions();
-    auto* item = child<QAction>(*editor, "MenuDataFind");
-    QVERIFY(items.contains(item));
-    QCOMPARE(item->text(), QStringLiteral("Find ..."));
-    QVERIFY(item->shortcut().isEmpty());
-    QVERIFY(item->isEnabled());
+    auto* find = child<QAction>(*editor, "MenuDataFind");
+    // After the sort items, as the menu listed it when Find came last.
+    QCOMPARE(items.indexOf(find), items.indexOf(child<QAction>(*editor, "MenuDataViewSort")) + 1);
+    QCOMPARE(find->text(), QStringLiteral("Find ..."));
+    QVERIFY(find->shortcut().isEmpty());
+    QVERIFY(find->isEnabled());
 
     // Without cards there is nothing to find.
     prompts_->confirmAnswers = {true};
     child<QAction>(*editor, "MenuCardDelete")->trigger();
     QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
-    QVERIFY(!item->isEnabled());
+    QVERIFY(!find->isEnabled());
     child<QAction>(*editor, "MenuCardAdd")->trigger();
-    QVERIFY(item->isEnabled());
+    QVERIFY(find->isEnabled());
 }
 
 void TestFind::dialogLayout()
