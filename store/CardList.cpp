@@ -158,10 +158,15 @@ std::vector<std::optional<ListRow>> ListReader::rows(const std::vector<std::stri
     Query page(connection_, cardsWithIdsStatement(ids.size()));
     for (std::size_t i = 0; i < ids.size(); ++i)
         page.bind(static_cast<int>(i) + 1, ids[i]);
+    if (!page.step())
+        return rows;
+    // Named after the first step: the connection stays open while the list
+    // does, so a page prepared after another connection changed the fields
+    // is prepared again by that step, with the columns as they are now.
     const int idColumn = page.column("id");
     const ResultColumns shown(page.handle(), columns);
     std::string scratch;
-    while (page.step()) {
+    do {
         if (!page.holdsInteger(idColumn))
             continue;
         const auto row = wanted.find(page.int64(idColumn));
@@ -172,7 +177,7 @@ std::vector<std::optional<ListRow>> ListReader::rows(const std::vector<std::stri
         cells.reserve(shown.size());
         for (std::size_t i = 0; i < shown.size(); ++i)
             cells.push_back(listCellText(shown.text(page.handle(), i, scratch)));
-    }
+    } while (page.step());
     return rows;
 }
 

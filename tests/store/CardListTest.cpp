@@ -199,6 +199,13 @@ TEST_F(CardListTest, AnotherProgramAddingAndDeletingBetweenTwoPages)
     edit(session, 0, "Anne");
     session.NavNext();
     EXPECT_TRUE(reader.changed());
+
+    // Fields added and deleted since the reader last read: a page has the
+    // columns the file has now, on the connection kept open.
+    exec("ALTER TABLE data ADD COLUMN field3 TEXT DEFAULT ''; UPDATE data SET field3='new' WHERE id=2; "
+         "ALTER TABLE data DROP COLUMN field1");
+    EXPECT_TRUE(reader.changed());
+    EXPECT_EQ(reader.rows({"field0", "field2", "field3"}, {2, 3})[0], (Cells{"Dora", "1.5", "new"}));
 }
 
 // Shows the card a list row names, as a move does, also when the list is

@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "support/EditorWindow.h"
 #include "support/FindChild.h"
+#include "support/Modal.h"
 #include "support/People.h"
 #include "support/RawDb.h"
 #include "support/SortBy.h"
@@ -11,8 +12,10 @@
 #include "windows/finddialog.h"
 #include "windows/cardlist.h"
 #include "windows/dbeditor.h"
+#include "windows/dbfieldchanger.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,9 +33,11 @@
 
 using orvane::TCardList;
 using orvane::TDBeditor;
+using orvane::TFieldChanger;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::child;
+using orvane::test::WhenModal;
 
 namespace {
 
@@ -82,6 +88,7 @@ private slots:
     void sortedOrder();
     void currentRowFollowsTheEditor();
     void aChangeByAnotherProgramAppears();
+    void changedFieldsShowAtOnce();
     void keyboardAlone();
 
 private:
@@ -372,6 +379,55 @@ void TestCardList::aChangeByAnotherProgramAppears()
     QCOMPARE(status(*editor), before);
     QTRY_COMPARE(names(*list), (QStringList{"Ann", "Bea", "Cyd", "Eve", "Fay"}));
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+// After Data > Fields ... the list heads and reads the new fields at once,
+// before it has listed the cards again: no value of a deleted field stays
+// on screen, not even under the column of one added in its place.
+void TestCardList::changedFieldsShowAtOnce()
+{
+    auto editor = open(people(5));
+    QVERIFY(orvane::test::sortBy(*editor, {{2, orvane::SortDirection::Decreasing}}));
+    TCardList* list = openList(*editor);
+    QVERIFY(list);
+    QCOMPARE(names(*list), (QStringList{"Cid", "Ann", "Eve", "Dee", "Bob"}));
+    const QAbstractItemModel* model = table(*list)->model();
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Rome"));
+
+    prompts_->confirmAnswers = {true};
+    WhenModal<TFieldChanger> user([&](TFieldChanger* dialog) {
+        auto* fields = child<QTableWidget>(*dialog, "FieldStringGrid");
+        auto* name = child<QLineEdit>(*dialog, "FieldNameEdit");
+        fields->setCurrentCell(1, 0);
+        name->setText(QStringLiteral("Years"));
+        QTest::mouseClick(child<QPushButton>(*dialog, "BtnRename"), Qt::LeftButton);
+        fields->setCurrentCell(2, 0);
+        QTest::mouseClick(child<QPushButton>(*dialog, "BtnDelete"), Qt::LeftButton);
+        name->setText(QStringLiteral("Phone"));
+        auto* type = child<QComboBox>(*dialog, "FieldTypeComboBox");
+        type->setCurrentIndex(type->findText(QStringLiteral("TEXT")));
+        QTest::mouseClick(child<QPushButton>(*dialog, "BtnAdd"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*dialog, "BtnOK"), Qt::LeftButton);
+    });
+    QVERIFY(orvane::test::trigger(*editor, "MenuDataFields"));
+    QVERIFY(user.answered);
+    QVERIFY(prompts_->failures().isEmpty());
+
+    const auto heads = [&] {
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+        return texts;
+    };
+    QCOMPARE(heads(), (QStringList{"Name", "Years", "Phone"}));
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->index(row, 2).data().toString(), QString());
+    // The sort by the deleted field ended: the cards stand in id order.
+    QTRY_COMPARE(names(*list), (QStringList{"Ann", "Bob", "Cid", "Dee", "Eve"}));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("34"));
+    QCOMPARE(currentRow(*list), 2);
+    QCOMPARE(editor->session().values()[0], std::string("Cid"));
+    QVERIFY(prompts_->failures().isEmpty());
 }
 
 // Tab walks the filter and the table; F6 goes to the editor and back.
