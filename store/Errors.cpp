@@ -93,7 +93,6 @@ const char* codeName(StoreError::Code code) noexcept
     case ImportRead: return "ImportRead";
     case ImportNotUtf8: return "ImportNotUtf8";
     case ImportUnclosedQuote: return "ImportUnclosedQuote";
-    case ImportStrayQuote: return "ImportStrayQuote";
     case ImportTooManyCells: return "ImportTooManyCells";
     case ImportNotNumber: return "ImportNotNumber";
     case ImportNotWholeNumber: return "ImportNotWholeNumber";

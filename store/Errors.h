@@ -64,9 +64,6 @@ public:
         ImportNotUtf8,
         /// A quoted cell that begins on line line() is not closed before the file ends.
         ImportUnclosedQuote,
-        /// On line line() a quote stands inside a cell that did not begin
-        /// with one, or text follows a closing quote.
-        ImportStrayQuote,
         /// Line line() has more cells than the card file has fields.
         ImportTooManyCells,
         /// The cell() on line line() for the number field name() is no number.

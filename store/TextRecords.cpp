@@ -35,7 +35,7 @@ char separatorByte(Separator separator) noexcept
 }
 
 RecordReader::RecordReader(const std::string& path, Separator separator)
-    : path_(path), separator_(separatorByte(separator)), quoting_(separator != Separator::Tab), buffer_(kBlock)
+    : path_(path), separator_(separatorByte(separator)), buffer_(kBlock)
 {
     do
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -161,7 +161,7 @@ bool RecordReader::parse()
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
             while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n' &&
-                   *run != '\r' && *run != '"' && utf8Need_ == 0)
+                   *run != '\r' && utf8Need_ == 0)
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);
@@ -179,8 +179,6 @@ bool RecordReader::parse()
                 ++physicalLine_;
                 return true;
             }
-            if (state == State::QuoteInQuoted)
-                throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
             cell->push_back('\r');
             state = State::Plain;
         }
@@ -205,9 +203,8 @@ bool RecordReader::parse()
         switch (state) {
         case State::CellStart:
         case State::Plain:
-            if (quoting_ && byte == '"') {
-                if (state != State::CellStart)
-                    throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
+            // Only a quote that begins a cell quotes it; elsewhere it is text.
+            if (state == State::CellStart && byte == '"') {
                 state = State::Quoted;
                 lastQuoted_ = true;
             } else {
@@ -225,10 +222,10 @@ bool RecordReader::parse()
             }
             break;
         case State::QuoteInQuoted:
-            if (byte != '"')
-                throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
-            cell->push_back('"');
-            state = State::Quoted;
+            // Text after the closing quote follows the quoted part, as
+            // spreadsheets read it.
+            cell->push_back(static_cast<char>(byte));
+            state = byte == '"' ? State::Quoted : State::Plain;
             break;
         }
     }

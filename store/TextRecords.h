@@ -18,10 +18,10 @@ char separatorByte(Separator separator) noexcept;
 /// Reads a text file record by record, never holding more of it than one
 /// record and a block of input.
 ///
-/// With Tab a line is a record and a tab separates cells, nothing quoted.
-/// With Comma or Semicolon cells follow RFC 4180: a cell that begins with a
-/// quote ends at the next single quote and may hold separators, line breaks
-/// and doubled quotes. Lines end in LF or CRLF (the CR is dropped); a CR
+/// Cells are read as spreadsheets read them, with any separator: a cell that
+/// begins with a quote follows RFC 4180 (it ends at the next single quote and
+/// may hold separators, line breaks and doubled quotes) and text after its
+/// closing quote is kept after it; in any other cell a quote is text. Lines end in LF or CRLF (the CR is dropped); a CR
 /// anywhere else is text. A UTF-8 byte-order mark at the start is skipped.
 /// Empty lines at the end of the file give no record; an empty line before
 /// another record is a record of one empty cell.
@@ -29,8 +29,7 @@ char separatorByte(Separator separator) noexcept;
 /// Throws StoreError: ImportRead (the file cannot be opened or read, with
 /// the system's error), ImportNotUtf8 (the line holds bytes that are not
 /// UTF-8), ImportUnclosedQuote (a quoted cell that begins on that line runs
-/// to the end of the file), ImportStrayQuote (a quote inside a cell that did
-/// not begin with one, or text after a closing quote).
+/// to the end of the file).
 class RecordReader {
 public:
     RecordReader(const std::string& path, Separator separator);
@@ -59,7 +58,6 @@ private:
     int fd_ = -1;
     std::string path_;
     char separator_;
-    bool quoting_;
     std::vector<char> buffer_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;

@@ -20,7 +20,6 @@ bool aboutTheFile(StoreError::Code code)
     case ImportRead:
     case ImportNotUtf8:
     case ImportUnclosedQuote:
-    case ImportStrayQuote:
     case ImportTooManyCells:
     case ImportNotNumber:
     case ImportNotWholeNumber:

@@ -121,8 +121,11 @@ TEST_F(Import, FileTextsGiveTheseCards)
         {"only a header", Separator::Comma, true, "Name,Age,Score\r\n", {}},
         {"semicolons", Separator::Semicolon, false, "Ann;34;1.5\n\"a;b\";15;2\n" "c,d;2;3\n",
          {"'Ann', 34, 1.5", "'a;b', 15, 2.0", "'c,d', 2, 3.0"}},
-        {"tabs: quotes are text", Separator::Tab, false, "Ann\t34\t1.5\n\"q\"\t1\t2\nsay \"x\"\t\t\n",
-         {"'Ann', 34, 1.5", "'\"q\"', 1, 2.0", "'say \"x\"', 0, 0.0"}},
+        {"tabs: a quote that begins no cell is text", Separator::Tab, false, "Ann\t34\t1.5\nsay \"x\"\t\t\n",
+         {"'Ann', 34, 1.5", "'say \"x\"', 0, 0.0"}},
+        {"the infinities in words", Separator::Comma, false,
+         "a,0,Inf\nb,0,-inf\nc,0,+INF\nd,0,Infinity\ne,0,-infinity\nf,0, iNfInItY\n",
+         {"'a', 0, 9e999", "'b', 0, -9e999", "'c', 0, 9e999", "'d', 0, 9e999", "'e', 0, -9e999", "'f', 0, 9e999"}},
         {"tabs with CRLF and commas", Separator::Tab, false, "a,b\t34\t1.5\r\n", {"'a,b', 34, 1.5"}},
         {"any Unicode and a NUL", Separator::Comma, false, "Zoë ✓ 𝄞,1,1\nx\0y,2,2\n"s,
          {"'Zoë ✓ 𝄞', 1, 1.0", "'x' || char(0) || 'y', 2, 2.0"}},
@@ -173,6 +176,15 @@ TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
         {"no number", Separator::Comma, "a,1,x\n", Code::ImportNotNumber, 1, "Score", "x"},
         {"a point alone", Separator::Comma, "a,1,.\n", Code::ImportNotNumber, 1, "Score", "."},
         {"beyond a double", Separator::Comma, "a,1,1e309\n", Code::ImportOutOfRange, 1, "Score", "1e309"},
+        {"too small for a double", Separator::Comma, "a,1,1e-400\n", Code::ImportOutOfRange, 1, "Score", "1e-400"},
+        {"too small, and no whole number", Separator::Comma, "a,-1e-400,0\n", Code::ImportNotWholeNumber, 1, "Age",
+         "-1e-400"},
+        {"NaN", Separator::Comma, "a,1,1\nb,1,NaN\n", Code::ImportNotNumber, 2, "Score", "NaN"},
+        {"NaN as the export writes it", Separator::Comma, "a,1,Nan\n", Code::ImportNotNumber, 1, "Score", "Nan"},
+        {"half an infinity", Separator::Comma, "a,1,Infinit\n", Code::ImportNotNumber, 1, "Score", "Infinit"},
+        {"an infinity after its sign's blank", Separator::Comma, "a,1,- Inf\n", Code::ImportNotNumber, 1, "Score",
+         "- Inf"},
+        {"an infinity is no whole number", Separator::Comma, "a,Inf,1\n", Code::ImportNotWholeNumber, 1, "Age", "Inf"},
         {"an extra cell", Separator::Comma, "a,1,1\nb,1,1,extra\n", Code::ImportTooManyCells, 2, "", ""},
         {"a separator at the end", Separator::Tab, "a\t1\t1\t\n", Code::ImportTooManyCells, 1, "", ""},
         {"lines counted inside quotes", Separator::Comma, "\"multi\nline\",1,1\nb,x,1\n", Code::ImportNotWholeNumber,
@@ -182,8 +194,8 @@ TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
          2, "Age", "x"},
         {"an unclosed quote at the end", Separator::Comma, "a,1,1\n\"unclosed,2,2\nmore\n", Code::ImportUnclosedQuote,
          2, "", ""},
-        {"a quote inside a cell", Separator::Comma, "a,1,1\nab\"c,1,1\n", Code::ImportStrayQuote, 2, "", ""},
-        {"text after a closing quote", Separator::Comma, "\"ab\"c,1,1\n", Code::ImportStrayQuote, 1, "", ""},
+        {"an unclosed quote in a tab-separated file", Separator::Tab, "a\t1\t1\n\"b\t1\t1\n", Code::ImportUnclosedQuote,
+         2, "", ""},
         {"a byte that is no UTF-8", Separator::Comma, "a,1,1\nb\xff,1,1\n", Code::ImportNotUtf8, 2, "", ""},
         {"an overlong form", Separator::Comma, "a,1,1\n\n\xC0\xAF,1,1\n", Code::ImportNotUtf8, 3, "", ""},
         {"a surrogate", Separator::Tab, "\xED\xA0\x80\t1\t1\n", Code::ImportNotUtf8, 1, "", ""},
@@ -241,6 +253,51 @@ TEST_F(Import, ManyLinesAcrossBlocksArriveIntact)
     }
     EXPECT_EQ(import(text, Separator::Comma).added, 20000);
     EXPECT_EQ(added(), cards);
+}
+
+// The cells Python's csv module reads from the same bytes, written down from
+// python3 -c 'csv.reader(io.StringIO(bytes.decode(), newline=""), delimiter=d)'.
+// Lone CRs and empty lines are left out: there the two differ on purpose.
+TEST(Quotes, AreReadAsPythonsCsvModuleReadsThem)
+{
+    TempDir dir;
+    const struct {
+        Separator separator;
+        std::string bytes;
+        std::vector<std::string> cells;
+    } cases[] = {
+        {Separator::Comma, "5'10\",1,1\n", {"5'10\"", "1", "1"}},
+        {Separator::Comma, "Club \"Nord\",1,1\n", {"Club \"Nord\"", "1", "1"}},
+        {Separator::Comma, "\"ab\"c,1,1\n", {"abc", "1", "1"}},
+        {Separator::Comma, "\"ab\" c,1,1\n", {"ab c", "1", "1"}},
+        {Separator::Comma, "\"a\"\"b\"x\"y\",1,1\n", {"a\"bx\"y\"", "1", "1"}},
+        {Separator::Comma, "\"ab\"c\"d,e,1\n", {"abc\"d", "e", "1"}},
+        {Separator::Comma, "a\"\"b,1,1\n", {"a\"\"b", "1", "1"}},
+        {Separator::Comma, "\"\",\"\"x,\"1\"\n", {"", "x", "1"}},
+        {Separator::Comma, " \"a\",1,1\n", {" \"a\"", "1", "1"}},
+        {Separator::Comma, "\"x\r\ny\"z,1,1\r\n", {"x\r\nyz", "1", "1"}},
+        {Separator::Semicolon, "\"a;b\"c;1;1\n", {"a;bc", "1", "1"}},
+        {Separator::Tab, "\"q\"\t1\t2\n", {"q", "1", "2"}},
+        {Separator::Tab, "say \"x\"\t\t\n", {"say \"x\"", "", ""}},
+        {Separator::Tab, "\"a\tb\"\t1\t1\n", {"a\tb", "1", "1"}},
+        {Separator::Tab, "\"two\nlines\"\t1\t1\n", {"two\nlines", "1", "1"}},
+        {Separator::Tab, "\"say \"\"hi\"\"\"\t1\t1\n", {"say \"hi\"", "1", "1"}},
+        {Separator::Tab, "\"ab\"c\t1\t1\n", {"abc", "1", "1"}},
+        {Separator::Tab, "a,\"b\"\t1\t1\n", {"a,\"b\"", "1", "1"}},
+        {Separator::Tab, "5'10\"\t\"x\"\t1\r\n", {"5'10\"", "x", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string file = dir.file("quotes.txt");
+        writeBytes(file, c.bytes);
+        RecordReader reader(file, c.separator);
+        ASSERT_TRUE(reader.next());
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < reader.size(); ++i)
+            cells.emplace_back(reader.cell(i));
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_FALSE(reader.next());
+    }
 }
 
 TEST(Separators, AreGuessedFromTheExtensionThenTheFirstLine)
@@ -421,7 +478,9 @@ TEST(RoundTrip, CsvExportAndImportAreInverses)
                                                 std::numeric_limits<std::int64_t>::max(), 2147483648, -2147483649};
     const std::vector<double> reals = {0.0, -0.0, 0.1 + 0.2, 1e308, -1e308, std::numeric_limits<double>::max(),
                                        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                                       -std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, 123456789012345678.0};
+                                       -std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, 123456789012345678.0,
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
     const auto randomReal = [&] {
         if (below(3) == 0)
             return reals[below(reals.size())];
