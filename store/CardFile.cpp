@@ -47,10 +47,11 @@ std::string updateCardStatement(const std::vector<std::string_view>& columns)
     return sql;
 }
 
-std::string insertCardStatement(const std::vector<std::string>& columns)
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId)
 {
+    const std::string returning = returningId ? " RETURNING id" : "";
     if (columns.empty())
-        return "INSERT INTO data DEFAULT VALUES RETURNING id";
+        return "INSERT INTO data DEFAULT VALUES" + returning;
     std::string sql = "INSERT INTO data (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
@@ -60,7 +61,19 @@ std::string insertCardStatement(const std::vector<std::string>& columns)
     sql += ") VALUES (";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += i > 0 ? ", ?" : "?";
-    sql += ") RETURNING id";
+    sql += ")" + returning;
+    return sql;
+}
+
+std::string firstOfIdsStatement(std::string_view terms)
+{
+    // The range check lets SQLite visit only the ids between the first and
+    // the last added, which are all of them in a file whose ids grow.
+    std::string sql = "SELECT id FROM data WHERE id BETWEEN ? AND ? AND "
+                      "(SELECT last FROM temp.id_runs WHERE first <= data.id ORDER BY first DESC LIMIT 1) >= id "
+                      "ORDER BY ";
+    sql += terms;
+    sql += " LIMIT 1";
     return sql;
 }
 

@@ -63,8 +63,28 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 /// first, in this order, the id last.
 std::string updateCardStatement(const std::vector<std::string_view>& columns);
 
-/// Adds one card with these columns bound in this order; yields its id.
-std::string insertCardStatement(const std::vector<std::string>& columns);
+/// Adds one card with these columns bound in this order; yields its id
+/// unless `returningId` is false.
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true);
+
+/// One row, true when the data table's id column is its rowid, so that a new
+/// card's id is sqlite3_last_insert_rowid(): the one key column, declared
+/// INTEGER, and no key index (a WITHOUT ROWID table and INTEGER PRIMARY KEY
+/// DESC have one).
+inline constexpr const char* kIdIsRowid =
+    "SELECT (SELECT COUNT(*) FROM pragma_table_info('data') WHERE pk > 0) = 1 "
+    "AND EXISTS (SELECT 1 FROM pragma_table_info('data') WHERE name = 'id' COLLATE NOCASE AND pk = 1 "
+    "AND upper(type) = 'INTEGER') "
+    "AND NOT EXISTS (SELECT 1 FROM pragma_index_list('data') WHERE origin = 'pk')";
+/// Runs of ids, each from first to last, for firstOfIdsStatement().
+inline constexpr const char* kCreateIdRuns =
+    "CREATE TEMP TABLE id_runs (first INTEGER PRIMARY KEY, last INTEGER NOT NULL)";
+inline constexpr const char* kInsertIdRun = "INSERT INTO temp.id_runs VALUES (?, ?)";
+
+/// The id of the first card in the order of `terms` among those whose ids
+/// lie in the runs of temp.id_runs and between the ids bound first and
+/// second (the smallest and the largest of them).
+std::string firstOfIdsStatement(std::string_view terms);
 
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);

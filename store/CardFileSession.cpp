@@ -637,26 +637,50 @@ ExportResult CardFileSession::ExportCards(const std::string& target, const Expor
 ImportResult CardFileSession::ImportCards(const std::string& source, const ImportOptions& options,
                                           const ImportProgress& progress)
 {
+    SaveCard();
+    try {
+        return ImportCards(TextSample(source, progress), options, progress);
+    } catch (const Cancelled&) {
+        return ImportResult{true, 0, {}};
+    }
+}
+
+ImportResult CardFileSession::ImportCards(TextSample source, const ImportOptions& options,
+                                          const ImportProgress& progress)
+{
     ImportResult result;
     command([&] {
         // The pending edits go first: when they cannot be written, nothing
         // is imported and they stay on screen.
         SaveCard();
-        result =
-            importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, source, options, progress);
+        result = importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, std::move(source),
+                             options, progress);
         if (result.cancelled || result.added == 0)
             return;
-        std::int64_t first = result.firstId;
+        std::int64_t first = result.ids.front().first;
         {
             Connection connection(path_);
             recount(connection);
             written();
-            // Ids grow, so the cards added are those from the first one's id
-            // on; under a sort the first of them in the order need not be it.
-            Query firstAdded(connection, "SELECT id FROM data WHERE id >= ? ORDER BY " + orderTerms() + " LIMIT 1");
-            firstAdded.bind(1, result.firstId);
-            if (firstAdded.step() && firstAdded.holdsInteger(0))
-                first = firstAdded.int64(0);
+            // The first of the cards added in the order shown: under a sort
+            // it need not have the smallest id.
+            execute(connection, kCreateIdRuns);
+            {
+                Query run(connection, kInsertIdRun);
+                for (const IdRun& ids : result.ids) {
+                    run.bind(1, ids.first);
+                    run.bind(2, ids.last);
+                    run.run();
+                    run.reset();
+                }
+            }
+            {
+                Query firstAdded(connection, firstOfIdsStatement(orderTerms()));
+                firstAdded.bind(1, result.ids.front().first);
+                firstAdded.bind(2, result.ids.back().last);
+                if (firstAdded.step() && firstAdded.holdsInteger(0))
+                    first = firstAdded.int64(0);
+            }
         }
         ShowCardAt(positionOf(first));
     });

@@ -93,6 +93,8 @@ const char* codeName(StoreError::Code code) noexcept
     case ImportRead: return "ImportRead";
     case ImportNotUtf8: return "ImportNotUtf8";
     case ImportUnclosedQuote: return "ImportUnclosedQuote";
+    case ImportNotInEncoding: return "ImportNotInEncoding";
+    case ImportRecordTooLong: return "ImportRecordTooLong";
     case ImportTooManyCells: return "ImportTooManyCells";
     case ImportNotNumber: return "ImportNotNumber";
     case ImportNotWholeNumber: return "ImportNotWholeNumber";

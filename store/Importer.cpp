@@ -7,6 +7,10 @@
 #include "store/ValueText.h"
 
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace orvane {
 namespace {
@@ -29,7 +33,7 @@ void bindCell(Query& insert, int position, FieldType type, const RecordReader& r
     const std::string_view text = i < reader.size() ? reader.cell(i) : std::string_view();
     switch (type) {
     case FieldType::Text:
-        insert.bind(position, text);
+        insert.bindUnowned(position, text); // the cell stays until the card is added
         return;
     case FieldType::Integer: {
         std::int64_t value = 0;
@@ -52,6 +56,43 @@ void bindCell(Query& insert, int position, FieldType type, const RecordReader& r
     }
 }
 
+// Collects ids as runs: a file's ids mostly grow by one, one run then.
+class IdRuns {
+public:
+    void add(std::int64_t id)
+    {
+        if (!runs_.empty() && runs_.back().last < std::numeric_limits<std::int64_t>::max() &&
+            runs_.back().last + 1 == id)
+            runs_.back().last = id;
+        else
+            runs_.push_back({id, id});
+    }
+
+    std::vector<IdRun> sorted() &&
+    {
+        std::sort(runs_.begin(), runs_.end(), [](const IdRun& a, const IdRun& b) { return a.first < b.first; });
+        std::vector<IdRun> merged;
+        for (const IdRun& run : runs_) {
+            if (!merged.empty() && run.first <= merged.back().last ||
+                !merged.empty() && merged.back().last < std::numeric_limits<std::int64_t>::max() &&
+                    run.first == merged.back().last + 1)
+                merged.back().last = std::max(merged.back().last, run.last);
+            else
+                merged.push_back(run);
+        }
+        return merged;
+    }
+
+private:
+    std::vector<IdRun> runs_;
+};
+
+bool idIsRowid(Connection& connection)
+{
+    Query check(connection, kIdIsRowid);
+    return check.step() && check.int64(0) == 1;
+}
+
 } // namespace
 
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names)
@@ -67,15 +108,39 @@ bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<st
 ImportResult importCards(const std::string& database, const ImportFields& fields, const std::string& source,
                          const ImportOptions& options, const ImportProgress& progress)
 {
-    RecordReader reader(source, options.separator);
+    try {
+        return importCards(database, fields, TextSample(source, progress), options, progress);
+    } catch (const Cancelled&) {
+        return ImportResult{true, 0, {}};
+    }
+}
+
+ImportResult importCards(const std::string& database, const ImportFields& fields, TextSample source,
+                         const ImportOptions& options, const ImportProgress& progress)
+{
     ProgressThrottle throttle(progress);
+    // Bytes count too, so that one long record still shows it goes on and
+    // can be cancelled.
+    RecordReader reader(std::move(source), options.separator, options.encoding, [&](std::int64_t bytes) {
+        throttle.raiseTotal(bytes);
+        throttle.askWhenDue();
+    });
     ImportResult result;
     try {
         throttle.ask();
         Connection connection(database);
+        // A record beyond what SQLite takes in one row is refused before
+        // it fills the memory (a device that never ends is one such).
+        reader.setLimits(std::max<std::size_t>(fields.columns.size(), 1),
+                         static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1)));
         SQLite::Transaction transaction(connection.db());
+        IdRuns ids;
         {
-            Query insert(connection, insertCardStatement(fields.columns));
+            // Where the id is the rowid, SQLite names it without a RETURNING,
+            // which would cost as much again as the insert; elsewhere the
+            // last rowid names another card.
+            const bool rowid = idIsRowid(connection);
+            Query insert(connection, insertCardStatement(fields.columns, !rowid));
             if (options.firstLineNames)
                 reader.next();
             const std::size_t count = fields.columns.size();
@@ -84,10 +149,14 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
                     throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
                 for (std::size_t i = 0; i < count; ++i)
                     bindCell(insert, static_cast<int>(i + 1), fields.types[i], reader, i, fields.names[i]);
-                if (!insert.step() || !insert.holdsInteger(0))
-                    throw StoreError(StoreError::Code::NewCardWithoutId);
-                if (result.added == 0)
-                    result.firstId = insert.int64(0);
+                if (rowid) {
+                    insert.run();
+                    ids.add(sqlite3_last_insert_rowid(connection.handle()));
+                } else {
+                    if (!insert.step() || !insert.holdsInteger(0))
+                        throw StoreError(StoreError::Code::NewCardWithoutId);
+                    ids.add(insert.int64(0));
+                }
                 insert.reset();
                 ++result.added;
                 throttle.add(1);
@@ -96,9 +165,10 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
             }
         }
         throttle.throughStatements(connection, [&] { transaction.commit(); });
+        result.ids = std::move(ids).sorted();
     } catch (const Cancelled&) {
         // The transaction has rolled back on the way out: nothing was added.
-        return ImportResult{true, 0, 0};
+        return ImportResult{true, 0, {}};
     }
     return result;
 }

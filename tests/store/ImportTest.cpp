@@ -216,6 +216,35 @@ TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
     }
 }
 
+// The ids come from the rows added, whatever the data table's id column is:
+// the rowid only where SQLite makes it so (else a new card's id is 7, its rowid 2).
+TEST(ImportIds, AreTheIdsOfTheCardsAdded)
+{
+    const struct {
+        const char* table;
+        std::int64_t id;
+    } cases[] = {
+        {"CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT)", 2},
+        {"CREATE TABLE data (ID integer, field0 TEXT, PRIMARY KEY (ID))", 2},
+        {"CREATE TABLE data (id INTEGER DEFAULT 7, field0 TEXT)", 7},
+        {"CREATE TABLE data (id INTEGER PRIMARY KEY DESC DEFAULT 7, field0 TEXT)", 7},
+        {"CREATE TABLE data (id INT PRIMARY KEY DEFAULT 7, field0 TEXT)", 7},
+        {"CREATE TABLE data (id INTEGER DEFAULT 7, field0 TEXT, PRIMARY KEY (id)) WITHOUT ROWID", 7},
+        {"CREATE TABLE data (id INTEGER DEFAULT 7, field0 TEXT, PRIMARY KEY (id, field0))", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        TempDir dir;
+        const std::string path = dir.file("x.orvn");
+        const std::string source = dir.file("in.txt");
+        RawDb(path, RawDb::Open::Create).exec(std::string(c.table) + "; INSERT INTO data (id, field0) VALUES (1, 'old')");
+        writeBytes(source, "new\n");
+        const ImportResult result = importCards(path, {{"field0"}, {FieldType::Text}, {"Name"}}, source, {});
+        EXPECT_EQ(result.ids, (std::vector<IdRun>{{c.id, c.id}}));
+        EXPECT_EQ(RawDb(path).value("SELECT id FROM data WHERE field0 = 'new'"), std::to_string(c.id));
+    }
+}
+
 TEST_F(Import, ALongCellIsCutInTheError)
 {
     const std::string cell = "ä" + std::string(99, 'x');
@@ -290,7 +319,7 @@ TEST(Quotes, AreReadAsPythonsCsvModuleReadsThem)
         SCOPED_TRACE(c.bytes);
         const std::string file = dir.file("quotes.txt");
         writeBytes(file, c.bytes);
-        RecordReader reader(file, c.separator);
+        RecordReader reader(TextSample(file), c.separator, kUtf8);
         ASSERT_TRUE(reader.next());
         std::vector<std::string> cells;
         for (std::size_t i = 0; i < reader.size(); ++i)
@@ -322,7 +351,7 @@ TEST(Separators, AreGuessedFromTheExtensionThenTheFirstLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(dir.file(c.name), c.text);
-        EXPECT_EQ(guessSeparator(dir.file(c.name)), c.separator);
+        EXPECT_EQ(guessSeparator(TextSample(dir.file(c.name)), kUtf8), c.separator);
     }
 }
 
@@ -381,6 +410,38 @@ TEST_F(ImportSession, UnderASortShowsTheCardAddedThatSortsFirst)
     EXPECT_EQ(editor.values().at(0), "Ann");
 }
 
+// A rowid table made elsewhere whose largest id is taken: SQLite gives new
+// rows random ids, some below the cards there before.
+TEST_F(ImportSession, ShowsTheFirstCardAddedWhenIdsDoNotGrow)
+{
+    exec("ALTER TABLE data RENAME TO made; CREATE TABLE data (id INTEGER PRIMARY KEY, field0 TEXT, field1 INTEGER, "
+         "field2 REAL); INSERT INTO data SELECT * FROM made; DROP TABLE made;"
+         "INSERT INTO data (id, field0, field1, field2) VALUES (9223372036854775807, 'Last', 0, 0)");
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "New" + std::to_string(i) + ",1,1\n";
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted);
+        exec("DELETE FROM data WHERE field0 LIKE 'New%'");
+        CardFileSession editor = open();
+        if (sorted)
+            editor.Sort({{"Name", SortDirection::Decreasing}});
+        const ImportResult result = editor.ImportCards(source(text), {Separator::Comma, false});
+        ASSERT_EQ(result.added, 200);
+        std::vector<std::string> ids;
+        for (const IdRun& run : result.ids)
+            for (std::int64_t id = run.first; id <= run.last; ++id)
+                ids.push_back(std::to_string(id));
+        EXPECT_GT(result.ids.size(), 1u) << "ids grew";
+        EXPECT_EQ(ids, RawDb(path).rows("SELECT id FROM data WHERE field0 LIKE 'New%' ORDER BY id"));
+        const std::string first =
+            RawDb(path).value(std::string("SELECT field0 FROM data WHERE field0 LIKE 'New%' ORDER BY ") +
+                              (sorted ? "field0 DESC" : "id") + " LIMIT 1");
+        EXPECT_EQ(editor.values().at(0), first);
+        EXPECT_EQ(editor.state().CardCount, 202);
+    }
+}
+
 TEST_F(ImportSession, AFailedSaveImportsNothing)
 {
     CardFileSession editor = open();
@@ -416,26 +477,44 @@ TEST_F(ImportSession, CancelAddsNothing)
     for (const int cancelAt : {1, 2}) {
         SCOPED_TRACE(cancelAt);
         CardFileSession editor = open();
-        std::vector<std::int64_t> told;
-        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t total) {
-            EXPECT_EQ(total, 0);
-            told.push_back(read);
+        std::vector<std::pair<std::int64_t, std::int64_t>> told; // cards and bytes
+        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t bytes) {
+            told.emplace_back(read, bytes);
             if (static_cast<int>(told.size()) == cancelAt)
                 return false;
-            // Long enough that the import tells again after its next thousand cards.
+            // Long enough that the import tells again once it has read on.
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             return true;
         });
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.added, 0);
-        EXPECT_EQ(told.front(), 0);
+        EXPECT_EQ(told.front(), std::make_pair(std::int64_t{0}, std::int64_t{0}));
         EXPECT_EQ(static_cast<int>(told.size()), cancelAt);
         if (cancelAt == 2) {
-            EXPECT_GT(told.back(), 0);
+            EXPECT_EQ(told.back().second, static_cast<std::int64_t>(text.size()));
         }
         EXPECT_EQ(editor.state().CardCount, 1);
         EXPECT_TRUE(readBytes(path) == before);
     }
+}
+
+// One record of many megabytes: the bytes read show it goes on, and a cancel
+// stops it before its end.
+TEST_F(ImportSession, ALongRecordTellsItsBytesAndCanBeCancelled)
+{
+    const std::string file = source("\"" + std::string(8 << 20, 'x'));
+    CardFileSession editor = open();
+    std::vector<std::int64_t> bytes;
+    const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t cards, std::int64_t read) {
+        EXPECT_EQ(cards, 0);
+        bytes.push_back(read);
+        std::this_thread::sleep_for(std::chrono::milliseconds(110));
+        return read < (4 << 20);
+    });
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_LT(bytes.back(), 8 << 20);
+    EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
 }
 
 // Random cards exported as CSV and imported into a card file with the same
@@ -542,8 +621,10 @@ TEST(RoundTrip, CsvExportAndImportAreInverses)
         ASSERT_EQ(from.ExportCards(csv, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
         CardFileSession to(copy);
         to.Load();
-        EXPECT_EQ(guessSeparator(csv), Separator::Comma);
-        EXPECT_TRUE(holdsFieldNames(firstRecords(csv, Separator::Comma, 1).at(0), from.state().FieldNames));
+        const TextSample sample(csv);
+        EXPECT_EQ(guessEncoding(sample), kUtf8);
+        EXPECT_EQ(guessSeparator(sample, kUtf8), Separator::Comma);
+        EXPECT_TRUE(holdsFieldNames(firstRecords(sample, Separator::Comma, kUtf8, 1).at(0), from.state().FieldNames));
         EXPECT_EQ(to.ImportCards(csv, {Separator::Comma, true}).added, 400);
         const auto cards = [](const std::string& file) {
             RawDb db(file);
