@@ -310,6 +310,8 @@ bool RecordReader::readRaw()
         rawEnded_ = true;
         return false;
     }
+    // Every byte of the sample has been parsed by now: its memory goes.
+    std::string().swap(sampleBytes_);
     for (;;) {
         const ssize_t got = ::read(fd_, raw_.data(), raw_.size());
         if (got > 0) {

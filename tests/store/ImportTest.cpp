@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -326,6 +331,171 @@ TEST(Quotes, AreReadAsPythonsCsvModuleReadsThem)
             cells.emplace_back(reader.cell(i));
         EXPECT_EQ(cells, c.cells);
         EXPECT_FALSE(reader.next());
+    }
+}
+
+// UTF-8 text in another encoding, as glibc's iconv (not the program's ICU)
+// writes it.
+std::string iconvFrom(const std::string& utf8, const char* encoding)
+{
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << encoding;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(Encodings, FilesFromAnotherConverterComeInAsTheyWereWritten)
+{
+    TempDir dir;
+    const struct {
+        const char* iconvName; // what iconv writes
+        std::string mark;      // put before the text
+        const char* chosen;    // what the import reads it as
+        const char* guessed;
+        std::string text;
+    } cases[] = {
+        {"UTF-16LE", "\xFF\xFE", "UTF-16", "UTF-16", "Zoë\t😀 𝄞\t1\r\nÅsa\tx\t2\r\n"},
+        {"UTF-16BE", "\xFE\xFF", "UTF-16", "UTF-16", "Zoë\t😀 𝄞\t1\n"},
+        {"UTF-16LE", "", "UTF-16LE", "windows-1252", "Zoë\t😀\t1\n"},
+        {"UTF-8", "\xEF\xBB\xBF", "UTF-8", "UTF-8", "Zoë\t😀\t1\n"},
+        {"WINDOWS-1252", "", "windows-1252", "windows-1252", "Zoë\t„Café“ € Œ\t1\n"},
+        {"ISO-8859-15", "", "ISO-8859-15", "windows-1252", "Zoë\t€ Œ\t1\n"},
+        {"WINDOWS-1251", "", "windows-1251", "windows-1252", "Жанна\tМосква\t1\n"},
+        {"KOI8-R", "", "KOI8-R", "windows-1252", "Жанна\tМосква\t1\n"},
+        {"WINDOWS-1250", "", "windows-1250", "windows-1252", "Łódź\tŽižkov\t1\n"},
+        {"WINDOWS-1253", "", "windows-1253", "windows-1252", "Αθήνα\tΖωή\t1\n"},
+        {"SHIFT_JIS", "", "Shift_JIS", "windows-1252", "東京\tカード\t1\n"},
+        {"EUC-JP", "", "EUC-JP", "windows-1252", "東京\tカード\t1\n"},
+        {"GB18030", "", "GB18030", "windows-1252", "北京\t卡片\t1\n"},
+        {"BIG5", "", "Big5", "windows-1252", "臺北\t卡片\t1\n"},
+        {"EUC-KR", "", "EUC-KR", "windows-1252", "서울\t카드\t1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen + std::string(" by ") + c.iconvName);
+        const std::string file = dir.file("in.txt");
+        writeBytes(file, c.mark + iconvFrom(c.text, c.iconvName));
+        const TextSample sample(file);
+        EXPECT_EQ(guessEncoding(sample), c.guessed);
+        EXPECT_EQ(guessSeparator(sample, c.chosen), Separator::Tab);
+        std::string read;
+        RecordReader reader(TextSample(file), Separator::Tab, c.chosen);
+        while (reader.next()) {
+            for (std::size_t i = 0; i < reader.size(); ++i)
+                read += std::string(reader.cell(i)) + (i + 1 < reader.size() ? "\t" : "\n");
+        }
+        std::string expected = c.text;
+        for (std::size_t at; (at = expected.find('\r')) != std::string::npos;)
+            expected.erase(at, 1);
+        EXPECT_EQ(read, expected);
+    }
+}
+
+TEST(Encodings, ABytesThatDoesNotConvertNamesItsLine)
+{
+    TempDir dir;
+    const struct {
+        const char* what;
+        const char* encoding;
+        std::string bytes;
+        std::int64_t line;
+    } cases[] = {
+        {"undefined in Windows-1253", "windows-1253", "a\n\"b\nc\xD2\"\n", 3},
+        {"a lone surrogate in UTF-16", "UTF-16LE", "a\0\n\0b\0\n\0\x00\xD8x\0\n\0"s, 3},
+        {"a character cut by the end in UTF-16", "UTF-16LE", "a\0\n\0b"s, 2},
+        {"no Shift_JIS", "Shift_JIS", "ok\n\x81\x20\n", 2},
+        {"a byte past the sample", "windows-1253", std::string(TextSample::kBytes + 10, 'a') + "\n\xD2", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.file("in.txt");
+        writeBytes(file, c.bytes);
+        const auto refused = thrownStoreError([&] {
+            RecordReader reader(TextSample(file), Separator::Tab, c.encoding);
+            while (reader.next()) {
+            }
+        });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), Code::ImportNotInEncoding);
+        EXPECT_EQ(refused->line(), c.line);
+        EXPECT_EQ(refused->name(), c.encoding);
+    }
+}
+
+TEST(Encodings, AreGuessedFromTheMarkThenTheFirstMegabyte)
+{
+    TempDir dir;
+    const std::size_t mb = TextSample::kBytes;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* guessed;
+    } cases[] = {
+        {"ASCII", "a,b\n", "UTF-8"},
+        {"empty", "", "UTF-8"},
+        {"UTF-8", "Zoë\n", "UTF-8"},
+        {"Latin-1", "Zo\xEB\n", "windows-1252"},
+        {"UTF-8 cut at the end of the file", "Zo\xC3", "windows-1252"},
+        {"UTF-8 cut where the megabyte ends", std::string(mb - 1, 'a') + "ë", "UTF-8"},
+        {"Latin-1 only after the megabyte", std::string(mb, 'a') + "\xEB", "UTF-8"},
+        {"Latin-1 near its end", std::string(mb - 2, 'a') + "\xEB" "a", "windows-1252"},
+        {"a UTF-16 mark", "\xFF\xFE" "a\0"s, "UTF-16"},
+        {"a UTF-16 big-endian mark", "\xFE\xFF\0a"s, "UTF-16"},
+        {"a UTF-8 mark before Latin-1", "\xEF\xBB\xBFZo\xEB", "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.file("in.txt");
+        writeBytes(file, c.bytes);
+        EXPECT_EQ(guessEncoding(TextSample(file)), c.guessed);
+    }
+}
+
+// Nothing the import reads waits for a writer: a FIFO nobody writes to is an
+// empty file, one whose writer is silent waits only while the listener
+// lets it, and a device that never ends gives a bounded sample and a record
+// refused at the limit.
+TEST(Reading, NeverWaitsForAPipeNorHoldsAnEndlessRecord)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        const TextSample sample(fifo);
+        EXPECT_TRUE(sample.whole());
+        EXPECT_TRUE(sample.bytes().empty());
+    }
+    {
+        // A writer that holds the pipe open and writes nothing.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        int asked = 0;
+        EXPECT_THROW(TextSample(fifo, [&](std::int64_t, std::int64_t) { return ++asked < 3; }), Cancelled);
+        EXPECT_EQ(asked, 3);
+        // What it writes later is read, and the sample stops at a pause.
+        ASSERT_EQ(::write(writer, "a\tb\n", 4), 4);
+        const TextSample sample(fifo, [](std::int64_t, std::int64_t) { return true; });
+        EXPECT_EQ(sample.bytes(), "a\tb\n");
+        EXPECT_FALSE(sample.whole());
+        ::close(writer);
+    }
+    {
+        const TextSample sample("/dev/zero");
+        EXPECT_EQ(sample.bytes().size(), TextSample::kBytes);
+        EXPECT_FALSE(sample.whole());
+        EXPECT_EQ(firstRecords(sample, Separator::Tab, kUtf8, 20).size(), 0u);
+        RecordReader reader(TextSample("/dev/zero"), Separator::Tab, kUtf8);
+        reader.setLimits(3, 8 << 20);
+        const auto refused = thrownStoreError([&] { reader.next(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), Code::ImportRecordTooLong);
+        EXPECT_EQ(refused->line(), 1);
     }
 }
 

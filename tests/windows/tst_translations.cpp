@@ -294,6 +294,8 @@ Texts failures(const QString& folder)
         [] { throw StoreError(ImportRead, "/media/in.csv", std::error_code(EACCES, std::system_category())); },
         [] { throw StoreError(ImportNotUtf8, 3, {}, {}); },
         [] { throw StoreError(ImportUnclosedQuote, 3, {}, {}); },
+        [] { throw StoreError(ImportNotInEncoding, 3, "Shift_JIS", {}); },
+        [] { throw StoreError(ImportRecordTooLong, 3, {}, {}); },
         [] { throw StoreError(ImportTooManyCells, 3, {}, {}); },
         [] { throw StoreError(ImportNotNumber, 3, "Preis", "abc"); },
         [] { throw StoreError(ImportNotWholeNumber, 3, "Alter", "abc"); },
