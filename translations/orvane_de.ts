@@ -421,8 +421,8 @@
         <translation>Durchsuchte Karten: %1 von %2</translation>
     </message>
     <message>
-        <source>Cards read: %1 (%2)</source>
-        <translation>Gelesene Karten: %1 (%2)</translation>
+        <source>Cards read: %1 (%2 MB)</source>
+        <translation>Gelesene Karten: %1 (%2 MB)</translation>
     </message>
 </context>
 <context>

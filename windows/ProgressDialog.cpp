@@ -61,7 +61,7 @@ QString ProgressDialog::label(std::int64_t done, std::int64_t total) const
         return tr("Cards searched: %1 of %2").arg(done).arg(total);
     case Count::Read:
         // The bytes, so that one long record still shows it goes on.
-        return tr("Cards read: %1 (%2)").arg(done).arg(QLocale().formattedDataSize(total));
+        return tr("Cards read: %1 (%2 MB)").arg(done).arg(QLocale().toString(static_cast<double>(total) / 1e6, 'f', 1));
     }
     return {};
 }

@@ -25,7 +25,7 @@ public:
     enum class Count {
         Written,  ///< "Cards written: N of M" (an export)
         Searched, ///< "Cards searched: N of M" (a search)
-        Read      ///< "Cards read: N (1.5 MB)", bytes read as the total (an import)
+        Read      ///< "Cards read: N (1.5 MB)", the bytes read as the total (an import)
     };
 
     /// `total` is the cards expected; unused for Count::Read.
