@@ -129,10 +129,6 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
     try {
         throttle.ask();
         Connection connection(database);
-        // A record beyond what SQLite takes in one row is refused before
-        // it fills the memory (a device that never ends is one such).
-        reader.setLimits(std::max<std::size_t>(fields.columns.size(), 1),
-                         static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1)));
         SQLite::Transaction transaction(connection.db());
         IdRuns ids;
         {
@@ -141,9 +137,15 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
             // last rowid names another card.
             const bool rowid = idIsRowid(connection);
             Query insert(connection, insertCardStatement(fields.columns, !rowid));
+            // A record beyond what SQLite takes in one row is refused before
+            // it fills the memory (a device that never ends is one such),
+            // the header's too; the header's cells are not counted.
+            const auto longest = static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1));
+            const std::size_t count = fields.columns.size();
+            reader.setLimits(static_cast<std::size_t>(-1), longest);
             if (options.firstLineNames)
                 reader.next();
-            const std::size_t count = fields.columns.size();
+            reader.setLimits(std::max<std::size_t>(count, 1), longest);
             while (reader.next()) {
                 if (reader.size() > count)
                     throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
