@@ -2,7 +2,7 @@
 
 #include "bench/Timing.h"
 #include "store/CardFile.h"
-#include "store/CardSearch.h"
+#include "store/TextCase.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -549,7 +549,7 @@ std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria
     std::string order;
     for (const SortCriterion& criterion : criteria) {
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                                        [&](const std::string& name) { return equalIgnoringCase(name, criterion.key); });
+                                        [&](const std::string& name) { return sameName(name, criterion.key); });
         if (field == state_.FieldNames.end())
             throw StoreError(StoreError::Code::UnknownField, criterion.key);
         order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);

@@ -8,55 +8,11 @@
 
 #include <SQLiteCpp/Transaction.h>
 
-// ICU rather than a table of our own: it is on every system that runs the
-// windows (Qt's core library links it), it follows each Unicode release with
-// the system, and its u_foldCase is exactly the simple case folding. The
-// store still needs no Qt.
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <array>
 #include <limits>
 
 namespace orvane {
 namespace {
-
-constexpr std::array<char, 128> asciiFolded()
-{
-    std::array<char, 128> table{};
-    for (int c = 0; c < 128; ++c)
-        table[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return table;
-}
-constexpr std::array<char, 128> kAsciiFolded = asciiFolded();
-
-// Folds one piece of at most INT32_MAX bytes, the length ICU's macros count in.
-void appendFoldedPiece(std::string& out, const char* text, std::int32_t length)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::int32_t i = 0;
-    while (i < length) {
-        const std::uint8_t byte = bytes[i];
-        if (byte < 0x80) {
-            out.push_back(kAsciiFolded[byte]);
-            ++i;
-            continue;
-        }
-        const std::int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            // The longest piece that could have begun a character, as it is:
-            // it can never make up a character of valid wanted text.
-            out.append(text + start, static_cast<std::size_t>(i - start));
-            continue;
-        }
-        std::array<std::uint8_t, U8_MAX_LENGTH> encoded{};
-        std::int32_t n = 0;
-        U8_APPEND_UNSAFE(encoded.data(), n, u_foldCase(c, U_FOLD_CASE_DEFAULT));
-        out.append(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(n));
-    }
-}
 
 // The value text of a card's field, read from the current row.
 struct RowReader {
@@ -188,37 +144,6 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
 }
 
 } // namespace
-
-void appendFolded(std::string& out, std::string_view text)
-{
-    constexpr auto kPiece = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2);
-    while (text.size() > kPiece) {
-        // Cut before a lead byte, so no character is split.
-        std::size_t cut = kPiece;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        appendFoldedPiece(out, text.data(), static_cast<std::int32_t>(cut));
-        text.remove_prefix(cut);
-    }
-    appendFoldedPiece(out, text.data(), static_cast<std::int32_t>(text.size()));
-}
-
-std::string foldCase(std::string_view text)
-{
-    std::string folded;
-    folded.reserve(text.size());
-    appendFolded(folded, text);
-    return folded;
-}
-
-TextMatcher::TextMatcher(std::string_view wanted) : wanted_(foldCase(wanted)) {}
-
-bool TextMatcher::foundIn(std::string_view text) const
-{
-    folded_.clear();
-    appendFolded(folded_, text);
-    return folded_.find(wanted_) != std::string::npos;
-}
 
 SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
                          const CardSearch& search, const ProgressListener& listener)

@@ -1,34 +1,14 @@
 #pragma once
 
 #include "store/Progress.h"
+#include "store/TextCase.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace orvane {
-
-/// Appends `text` with every letter replaced by its simple Unicode case
-/// folding ("Ä" -> "ä", "Σ" and "ς" -> "σ", "ẞ" -> "ß"; never one letter by
-/// several, so "ß" stays). Bytes that are no UTF-8 are kept as they are, so
-/// they match only themselves.
-void appendFolded(std::string& out, std::string_view text);
-std::string foldCase(std::string_view text);
-
-/// Whether a text contains the wanted text, letter case ignored in every
-/// script (simple case folding on both sides).
-class TextMatcher {
-public:
-    explicit TextMatcher(std::string_view wanted);
-
-    bool foundIn(std::string_view text) const;
-
-private:
-    std::string wanted_;
-    mutable std::string folded_; ///< kept between calls: most values fit the last buffer
-};
 
 enum class SearchOutcome {
     Found,    ///< a card matched; the search may have gone round (wrapped)

@@ -100,7 +100,7 @@ bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<st
     if (cells.size() != names.size() || cells.empty())
         return false;
     for (std::size_t i = 0; i < cells.size(); ++i)
-        if (!equalIgnoringCase(cells[i], names[i]))
+        if (!sameName(cells[i], names[i]))
             return false;
     return true;
 }

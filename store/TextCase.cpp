@@ -1,39 +1,152 @@
 #include "store/TextCase.h"
 
-#include <cwctype>
+#include "store/Utf8.h"
+
+// ICU rather than a table of our own: it is on every system that runs the
+// windows (Qt's core library links it), it follows each Unicode release with
+// the system, and its folding and normalization depend on no locale. The
+// store still needs no Qt.
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/utypes.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 namespace orvane {
 namespace {
+
+constexpr std::array<char, 128> asciiFolded()
+{
+    std::array<char, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return table;
+}
+constexpr std::array<char, 128> kAsciiFolded = asciiFolded();
 
 char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Decodes one UTF-8 sequence. A byte that begins no valid sequence stands
-// for a lone surrogate, which no valid text holds, so a name that is not
-// UTF-8 matches only itself and never a letter that looks alike.
-char32_t nextCodePoint(std::string_view text, std::size_t& pos)
+void check(UErrorCode status)
 {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
-    const std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (extra > 0 && lead <= 0xF4 && pos + extra <= text.size()) {
-        char32_t cp = lead & (0x3F >> extra);
-        std::size_t i = 0;
-        for (; i < extra && (static_cast<unsigned char>(text[pos + i]) & 0xC0) == 0x80; ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-        if (i == extra && cp >= kLeast[extra] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-            pos += extra;
-            return cp;
-        }
+    // Only a lack of memory or of ICU's data gets here.
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("ICU: ") + u_errorName(status));
+}
+
+const icu::Normalizer2& nfc()
+{
+    static const icu::Normalizer2* const instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+        check(status);
+        return n;
+    }();
+    return *instance;
+}
+
+// Folds well-formed UTF-8 of at most INT32_MAX bytes, the length ICU counts in.
+void appendFoldedPiece(std::string& out, std::string_view piece, std::string& scratch)
+{
+    const icu::StringPiece source(piece.data(), static_cast<std::int32_t>(piece.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::StringPiece normal = source;
+    const bool isNormal = nfc().isNormalizedUTF8(source, status);
+    check(status);
+    if (!isNormal) {
+        scratch.clear();
+        icu::StringByteSink<std::string> sink(&scratch);
+        nfc().normalizeUTF8(0, source, sink, nullptr, status);
+        check(status);
+        normal = icu::StringPiece(scratch.data(), static_cast<std::int32_t>(scratch.size()));
     }
-    return 0xDC00 | lead;
+    icu::StringByteSink<std::string> sink(&out);
+    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, normal, sink, nullptr, status);
+    check(status);
+}
+
+// Well-formed UTF-8 that is not all ASCII.
+void appendFoldedUnicode(std::string& out, std::string_view text, std::string& scratch)
+{
+    // No value SQLite holds is longer; a longer text is cut before a
+    // character, where only marks split from their letter can go unmatched.
+    constexpr auto kPiece = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2);
+    while (text.size() > kPiece) {
+        std::size_t cut = kPiece;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        appendFoldedPiece(out, text.substr(0, cut), scratch);
+        text.remove_prefix(cut);
+    }
+    appendFoldedPiece(out, text, scratch);
 }
 
 } // namespace
+
+void appendFolded(std::string& out, std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::string scratch;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // ASCII is its own NFC form and folds by a table.
+        std::size_t start = i;
+        while (i < text.size() && byte(i) < 0x80)
+            out.push_back(kAsciiFolded[byte(i++)]);
+        if (i == text.size())
+            return;
+        // The character before the first that is not ASCII may take the marks
+        // after it (e and U+0301 make é), so it goes with them; before any
+        // other ASCII character the NFC form can be cut.
+        if (i > start) {
+            out.pop_back();
+            start = i - 1;
+        } else {
+            start = i;
+        }
+        while (i < text.size() && byte(i) >= 0x80) {
+            const std::size_t length = utf8SequenceAt(text, i);
+            if (length == 0)
+                break;
+            i += length;
+        }
+        if (i - start == 1 && byte(start) < 0x80)
+            out.push_back(kAsciiFolded[byte(start)]); // a bare byte that is not UTF-8 follows
+        else if (i > start)
+            appendFoldedUnicode(out, text.substr(start, i - start), scratch);
+        // Bytes that begin no sequence stay as they are.
+        while (i < text.size() && byte(i) >= 0x80 && utf8SequenceAt(text, i) == 0)
+            out.push_back(text[i++]);
+    }
+}
+
+std::string foldCase(std::string_view text)
+{
+    std::string folded;
+    folded.reserve(text.size());
+    appendFolded(folded, text);
+    return folded;
+}
+
+TextMatcher::TextMatcher(std::string_view wanted) : wanted_(foldCase(wanted)) {}
+
+bool TextMatcher::foundIn(std::string_view value) const
+{
+    folded_.clear();
+    appendFolded(folded_, value);
+    return folded_.find(wanted_) != std::string::npos;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return foldCase(a) == foldCase(b);
+}
 
 std::string upperAscii(std::string_view text)
 {
@@ -51,18 +164,6 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
         if (upper(a[i]) != upper(b[i]))
             return false;
     return true;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const auto x = std::towlower(static_cast<std::wint_t>(nextCodePoint(a, i)));
-        const auto y = std::towlower(static_cast<std::wint_t>(nextCodePoint(b, j)));
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && j == b.size();
 }
 
 } // namespace orvane

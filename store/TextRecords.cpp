@@ -53,49 +53,6 @@ bool startsWith(std::string_view text, std::string_view start)
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// One step of well-formed UTF-8 (no overlong forms, surrogates or code points
-// beyond U+10FFFF, as SQLite and Qt take text to be): false for a byte that
-// cannot stand where it is.
-struct Utf8State {
-    int need = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-
-    bool step(unsigned char byte) noexcept
-    {
-        if (need == 0) {
-            if (byte < 0x80)
-                return true;
-            low = 0x80;
-            high = 0xBF;
-            if (byte >= 0xC2 && byte <= 0xDF) {
-                need = 1;
-            } else if (byte >= 0xE0 && byte <= 0xEF) {
-                need = 2;
-                if (byte == 0xE0)
-                    low = 0xA0;
-                else if (byte == 0xED)
-                    high = 0x9F;
-            } else if (byte >= 0xF0 && byte <= 0xF4) {
-                need = 3;
-                if (byte == 0xF0)
-                    low = 0x90;
-                else if (byte == 0xF4)
-                    high = 0x8F;
-            } else {
-                return false;
-            }
-            return true;
-        }
-        if (byte < low || byte > high)
-            return false;
-        low = 0x80;
-        high = 0xBF;
-        --need;
-        return true;
-    }
-};
-
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -393,12 +350,8 @@ void RecordReader::notUtf8() const
 
 void RecordReader::checkUtf8(unsigned char byte)
 {
-    Utf8State state{utf8Need_, utf8Low_, utf8High_};
-    if (!state.step(byte))
+    if (!utf8_.add(byte))
         notUtf8();
-    utf8Need_ = state.need;
-    utf8Low_ = state.low;
-    utf8High_ = state.high;
 }
 
 void RecordReader::startCell()
@@ -429,7 +382,7 @@ bool RecordReader::parse()
         if (pos_ == end_ && !fill()) {
             if (sampleOnly_)
                 return any; // where the sample stops, a character or quote may go on
-            if (utf8Need_ != 0)
+            if (!utf8_.atBoundary())
                 notUtf8();
             if (state == State::Quoted)
                 throw StoreError(StoreError::Code::ImportUnclosedQuote, parsedLines_[parsedCount_ - 1], {}, {});
@@ -441,7 +394,7 @@ bool RecordReader::parse()
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
             while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n' &&
-                   *run != '\r' && utf8Need_ == 0)
+                   *run != '\r' && utf8_.atBoundary())
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);
@@ -555,11 +508,11 @@ std::string guessEncoding(const TextSample& sample)
         return "UTF-16";
     if (startsWith(bytes, kUtf8Mark))
         return kUtf8;
-    Utf8State state;
+    Utf8Checker utf8;
     for (const char c : bytes)
-        if (!state.step(static_cast<unsigned char>(c)))
+        if (!utf8.add(static_cast<unsigned char>(c)))
             return kWindows1252;
-    return state.need == 0 || !sample.whole() ? kUtf8 : kWindows1252;
+    return utf8.atBoundary() || !sample.whole() ? kUtf8 : kWindows1252;
 }
 
 bool encodingKnown(const std::string& encoding)

@@ -5,6 +5,7 @@
 // the guesses a window makes from a file's beginning before it is read.
 
 #include "store/Progress.h"
+#include "store/Utf8.h"
 
 #include <cstdint>
 #include <functional>
@@ -146,9 +147,7 @@ private:
     bool started_ = false;
     char separator_;
     std::int64_t physicalLine_ = 1;
-    int utf8Need_ = 0;
-    unsigned char utf8Low_ = 0x80;
-    unsigned char utf8High_ = 0xBF;
+    Utf8Checker utf8_;
     std::size_t maxCells_ = static_cast<std::size_t>(-1);
     std::size_t maxBytes_ = static_cast<std::size_t>(-1);
 

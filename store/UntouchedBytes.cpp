@@ -1,5 +1,7 @@
 #include "store/UntouchedBytes.h"
 
+#include "store/Utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -8,45 +10,6 @@ namespace orvane {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-/// The length of the well-formed UTF-8 sequence at `at`, or 0 when the byte
-/// there begins none: the same rule by which the windows put one U+FFFD in
-/// place of each byte that begins no whole sequence.
-std::size_t sequenceAt(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F; // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
-}
 
 /// A stretch of the stored bytes and of their shown form: equal bytes, or one
 /// byte shown as U+FFFD.
@@ -63,7 +26,7 @@ std::string keepUntouchedBytes(std::string_view stored, std::string_view edited)
     std::vector<Stretch> stretches;
     std::string shown;
     for (std::size_t at = 0; at < stored.size();) {
-        const std::size_t length = sequenceAt(stored, at);
+        const std::size_t length = utf8SequenceAt(stored, at);
         const bool replaced = length == 0;
         if (replaced || stretches.empty() || stretches.back().replaced)
             stretches.push_back({shown.size(), at, replaced});

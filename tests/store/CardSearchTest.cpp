@@ -1,5 +1,5 @@
-// Find: which card a search shows, on real card files, and the letter-case
-// rule behind it.
+// Find: which card a search shows, on real card files (the letter-case rule
+// behind it: TextCaseTest.cpp).
 
 #include "CardFileFixture.h"
 #include "support/SessionText.h"
@@ -140,40 +140,6 @@ TEST_F(FindTest, SearchesInTheSortOrder)
     }
 }
 
-// Letter case is ignored in every script by simple case folding, one letter
-// for one; the comparison never needs the user's locale.
-TEST(CaseFolding, MatchesLettersOfEveryCase)
-{
-    const struct {
-        const char* value;
-        const char* wanted;
-        bool found;
-    } cases[] = {
-        {"Ärger im Büro", "ärger", true},
-        {"ärger", "ÄRGER", true},
-        {"ΣΟΦΙΑ", "σοφια", true},
-        {"οδός", "ΟΔΌΣ", true},               // final sigma folds as sigma
-        {"ПРИВЕТ, мир", "привет, МИР", true}, // Cyrillic
-        {"ԱՐԵՎ", "արեվ", true},               // Armenian
-        {"Ǆemal", "ǆ", true},                 // a digraph letter, upper and title case
-        {"ǅemal", "ǄE", true},
-        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", true}, // Deseret, four bytes each
-        {"5 \xE2\x84\xAA", "5 k", true},      // the Kelvin sign is a K
-        {"STRAẞE", "straße", true},           // capital sharp s
-        {"Straße", "STRASSE", false},         // one letter for one: ß is not SS
-        {"Meier", "meyer", false},
-        {"", "a", false},
-        {"any", "", true},
-        {"\xFFMeier\xC3", "meier", true},     // bytes that are no UTF-8 stand for themselves
-        {"\xC3(", "\xC3\xA4", false},         // a broken "ä" is not one
-        {"x\xE2\x82", "\xE2\x82\xAC", false}, // nor a cut euro sign
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.value) + " / " + c.wanted);
-        EXPECT_EQ(TextMatcher(c.wanted).foundIn(c.value), c.found);
-    }
-}
-
 TEST_F(FindTest, FoldsCaseInTheFile)
 {
     exec("UPDATE data SET field3='ΣΟΦΊΑ und Ärger' WHERE id=3");
@@ -182,6 +148,12 @@ TEST_F(FindTest, FoldsCaseInTheFile)
     EXPECT_EQ(session.state().CardId, 3);
     EXPECT_EQ(session.FindCard("ärger", kAnyField, Previous).outcome, SearchOutcome::Found);
     EXPECT_EQ(session.state().CardId, 3);
+    // Full folding of the NFC form: ß is ss, and é is é however it was typed.
+    exec("UPDATE data SET field3='STRASSE am Cafe\xCC\x81' WHERE id=5");
+    EXPECT_EQ(session.FindCard("straße", kAnyField, Next).outcome, SearchOutcome::Found);
+    EXPECT_EQ(session.state().CardId, 5);
+    EXPECT_EQ(session.FindCard("caf\xC3\xA9", kAnyField, Next).outcome, SearchOutcome::Found);
+    EXPECT_EQ(session.state().CardId, 5);
 }
 
 // The grid paints the first 1,000 characters; a search reads the whole value.

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -527,16 +526,12 @@ TEST(Separators, AreGuessedFromTheExtensionThenTheFirstLine)
 
 TEST(FieldNames, AreRecognisedWithLetterCaseIgnored)
 {
-    // As in the program, where Qt takes the user's locale at start.
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
     const std::vector<std::string> names{"Name", "Straße", "ÄRA"};
     EXPECT_TRUE(holdsFieldNames({"NAME", "straße", "ära"}, names));
     EXPECT_FALSE(holdsFieldNames({"Name", "Straße"}, names));
     EXPECT_FALSE(holdsFieldNames({"Name", "Straße", "ÄRA", ""}, names));
     EXPECT_FALSE(holdsFieldNames({"Name", "Straße ", "ÄRA"}, names));
     EXPECT_FALSE(holdsFieldNames({}, {}));
-    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 class ImportSession : public Import {
