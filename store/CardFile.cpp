@@ -47,7 +47,7 @@ std::string updateCardStatement(const std::vector<std::string_view>& columns)
     return sql;
 }
 
-std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId)
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId, std::size_t rows)
 {
     const std::string returning = returningId ? " RETURNING id" : "";
     if (columns.empty())
@@ -58,10 +58,14 @@ std::string insertCardStatement(const std::vector<std::string>& columns, bool re
             sql += ", ";
         sql += quoteIdentifier(columns[i]);
     }
-    sql += ") VALUES (";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        sql += i > 0 ? ", ?" : "?";
-    sql += ")" + returning;
+    sql += ") VALUES ";
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row > 0 ? ", (" : "(";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += i > 0 ? ", ?" : "?";
+        sql += ')';
+    }
+    sql += returning;
     return sql;
 }
 

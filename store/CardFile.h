@@ -64,18 +64,11 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 std::string updateCardStatement(const std::vector<std::string_view>& columns);
 
 /// Adds one card with these columns bound in this order; yields its id
-/// unless `returningId` is false.
-std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true);
+/// unless `returningId` is false. With `rows`, that many cards in one
+/// statement, their values bound card after card.
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true,
+                                std::size_t rows = 1);
 
-/// One row, true when the data table's id column is its rowid, so that a new
-/// card's id is sqlite3_last_insert_rowid(): the one key column, declared
-/// INTEGER, and no key index (a WITHOUT ROWID table and INTEGER PRIMARY KEY
-/// DESC have one).
-inline constexpr const char* kIdIsRowid =
-    "SELECT (SELECT COUNT(*) FROM pragma_table_info('data') WHERE pk > 0) = 1 "
-    "AND EXISTS (SELECT 1 FROM pragma_table_info('data') WHERE name = 'id' COLLATE NOCASE AND pk = 1 "
-    "AND upper(type) = 'INTEGER') "
-    "AND NOT EXISTS (SELECT 1 FROM pragma_index_list('data') WHERE origin = 'pk')";
 /// Runs of ids, each from first to last, for firstOfIdsStatement().
 inline constexpr const char* kCreateIdRuns =
     "CREATE TEMP TABLE id_runs (first INTEGER PRIMARY KEY, last INTEGER NOT NULL)";
