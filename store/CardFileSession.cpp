@@ -110,6 +110,15 @@ void bindCell(Query& update, int position, FieldType type, std::string_view text
     }
 }
 
+std::int64_t positionIn(Connection& connection, const std::string& terms, std::int64_t id)
+{
+    Query position(connection, positionStatement(terms));
+    position.bind(1, id);
+    if (!position.step())
+        throw StoreError(StoreError::Code::NewCardNotFound, id);
+    return position.int64(0);
+}
+
 } // namespace
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
@@ -321,13 +330,19 @@ void CardFileSession::SaveCard()
             throw StoreError(StoreError::Code::CardGone, state_.CardId);
 
         Connection connection(path_);
+        std::optional<std::int64_t> moved;
         {
             SQLite::Transaction transaction(connection.db());
             writeFields(connection, state_.CardId, fields);
             refuseNoCard(connection, state_.CardId);
+            // Under a sort the save can move the card: the position shown is its place now.
+            if (IsSorted())
+                moved = positionIn(connection, state_.SortOrder, state_.CardId);
             transaction.commit();
         }
         settleEdits(fields);
+        if (moved)
+            shownCard_.position = (state_.CardIndex = *moved) + 1;
         written();
     });
 }
@@ -455,11 +470,7 @@ std::int64_t CardFileSession::insertCard()
 std::int64_t CardFileSession::positionOf(std::int64_t id) const
 {
     Connection connection(path_);
-    Query position(connection, positionStatement(orderTerms()));
-    position.bind(1, id);
-    if (!position.step())
-        throw StoreError(StoreError::Code::NewCardNotFound, id);
-    return position.int64(0);
+    return positionIn(connection, orderTerms(), id);
 }
 
 void CardFileSession::showNewCard(std::int64_t id)

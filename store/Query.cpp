@@ -50,7 +50,8 @@ void Query::bind(int position, double value)
 
 void Query::bind(int position, std::string_view text)
 {
-    check(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()),
+    // An empty view may point nowhere, which SQLite would bind as NULL.
+    check(sqlite3_bind_text(statement_, position, text.data() ? text.data() : "", static_cast<int>(text.size()),
                             SQLITE_TRANSIENT));
 }
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QPushButton>
+#include <QTimer>
 
 namespace orvane {
 
@@ -65,6 +66,10 @@ void TFindDialog::present()
     activateWindow();
     ui->FindWhat->setFocus(Qt::OtherFocusReason);
     ui->FindWhat->selectAll();
+    // Coming back from the button that closed the dialog, the text loses its
+    // selection to a change the line edit posts to itself; selected again
+    // after that, typing replaces it.
+    QTimer::singleShot(0, ui->FindWhat, &QLineEdit::selectAll);
 }
 
 std::string TFindDialog::text() const

@@ -20,6 +20,7 @@ bool armed = false;
 FaultMode mode = FaultMode::Once;
 long passesLeft = 0;
 long injected = 0;
+bool readsFail = false;
 
 sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<FaultFile*>(file)->real; }
 
@@ -30,6 +31,11 @@ bool shouldFail()
         return false;
     if (passesLeft > 0) {
         --passesLeft;
+        return false;
+    }
+    if (mode == FaultMode::ReadsAfter) {
+        armed = false;
+        readsFail = true;
         return false;
     }
     ++injected;
@@ -45,7 +51,14 @@ int xClose(sqlite3_file* f)
     f->pMethods = nullptr;
     return rc;
 }
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    if (readsFail) {
+        ++injected;
+        return SQLITE_IOERR_READ;
+    }
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     if (shouldFail())
@@ -138,9 +151,14 @@ void armFault(long okCalls, FaultMode faultMode)
     mode = faultMode;
     passesLeft = okCalls;
     injected = 0;
+    readsFail = false;
 }
 
-void disarmFault() { armed = false; }
+void disarmFault()
+{
+    armed = false;
+    readsFail = false;
+}
 
 long faultsInjected() { return injected; }
 

@@ -216,5 +216,46 @@ INSTANTIATE_TEST_SUITE_P(Modes, CreateSweep,
                          ::testing::Values(FaultMode::Once, FaultMode::Persistent),
                          [](const auto& info) { return modeName(info.param); });
 
+// Keeping the edits of a card another program removed writes them as a new
+// card in one commit. When a step after that commit fails, the edits are
+// settled all the same: no later command brings them back to store twice.
+TEST(AfterCommit, EditsKeptAsANewCardAreNeverStoredTwice)
+{
+    installFaultVfs();
+    const TempDir dir;
+    const std::string master = dir.file("master.orvn");
+    makeCardFile(master, 3);
+    bool metAfterCommit = false;
+    for (long calls = 0; calls < 40 && !metAfterCommit; ++calls) {
+        SCOPED_TRACE(calls);
+        const std::string path = dir.file(std::to_string(calls) + ".orvn");
+        fs::copy_file(master, path);
+        CardFileSession editor(path);
+        editor.Load();
+        editor.NavNext();
+        editor.setValues({"kept", "7", "7.5"});
+        RawDb(path).exec("DELETE FROM data WHERE id = 2");
+        ASSERT_NE(outcome([&] { editor.NavNext(); }).find("CardGone"), std::string::npos);
+
+        armFault(calls, FaultMode::ReadsAfter);
+        const std::string kept = outcome([&] { editor.KeepEditsAsNewCard(); });
+        disarmFault();
+        const auto copies = RawDb(path).rows("SELECT id FROM data WHERE field0 = 'kept'");
+        if (kept == "ok")
+            break;
+        if (copies.empty())
+            continue; // failed before its commit: nothing written, the edits stay
+        metAfterCommit = true;
+        EXPECT_EQ(copies.size(), 1u);
+        EXPECT_FALSE(editor.CardModified());
+        editor.NavNext();
+        editor.NavFirst();
+        editor.SaveCard();
+        EXPECT_EQ(RawDb(path).rows("SELECT id FROM data WHERE field0 = 'kept'").size(), 1u);
+        EXPECT_EQ(editor.state().CardCount, 3);
+    }
+    EXPECT_TRUE(metAfterCommit) << "no read after the commit failed";
+}
+
 } // namespace
 } // namespace faults

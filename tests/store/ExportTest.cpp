@@ -331,6 +331,19 @@ TEST_F(Export, CsvOfOneFieldKeepsEmptyValuesAsCards)
     EXPECT_EQ(readBytes(target), "Only\r\na\r\n\"\"\r\n\"\"\r\n");
 }
 
+// Each character that needs quotes gets them on its own, not only beside
+// another that does.
+TEST_F(Export, CsvQuotesEachOfItsCharactersAlone)
+{
+    makeCardFile({{"Text", FieldType::Text}, {"Number", FieldType::Integer}});
+    exec("INSERT INTO data (field0, field1) VALUES ('a' || char(10) || 'b', 1), ('a' || char(13) || 'b', 2), "
+         "('a,b', 3), ('a\"b', 4), ('a;b c', 5)");
+    CardFileSession editor = open();
+    const std::string target = dir.file("alone.csv");
+    ASSERT_EQ(editor.ExportCards(target, {}, ExportFormat::Csv).outcome, ExportOutcome::Written);
+    EXPECT_EQ(readBytes(target), "Text,Number\r\n\"a\nb\",1\r\n\"a\rb\",2\r\n\"a,b\",3\r\n\"a\"\"b\",4\r\na;b c,5\r\n");
+}
+
 TEST(ExportFormats, ACsvNameAsksForCsv)
 {
     for (const auto& [name, csv] : std::vector<std::pair<std::string, bool>>{

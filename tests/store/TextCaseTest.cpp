@@ -56,6 +56,22 @@ TEST(CaseFolding, MatchesLettersOfEveryCase)
     }
 }
 
+// Every ASCII capital folds, the first and last of them too, and nothing
+// next to them does.
+TEST(CaseFolding, EveryAsciiCapitalAndNothingElse)
+{
+    for (int c = 1; c < 128; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        const std::string expected(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        EXPECT_EQ(foldCase(byte), expected) << "byte " << c;
+        EXPECT_TRUE(TextMatcher(byte).foundIn(expected)) << "byte " << c;
+    }
+    EXPECT_TRUE(TextMatcher("Z").foundIn("lazy"));
+    EXPECT_TRUE(TextMatcher("zoo").foundIn("ZOO"));
+    EXPECT_FALSE(TextMatcher("[").foundIn("{"));
+    EXPECT_FALSE(TextMatcher("@").foundIn("`"));
+}
+
 // Names are the same when they fold to the same text, whole.
 TEST(CaseFolding, NamesAreTheSameWhole)
 {

@@ -66,5 +66,26 @@ TEST(UntouchedBytes, OnlyTheChangedPartTakesTheEditedText)
         EXPECT_EQ(keepUntouchedBytes(c.stored, c.edited), c.expected) << c.what;
 }
 
+// Wherever the typed-over U+FFFD stands (behind characters of several bytes,
+// beside another byte that is no UTF-8, at the end), every other stored byte
+// stays and no character of several bytes is cut.
+TEST(UntouchedBytes, AReplacementCharacterTypedOverAnywhere)
+{
+    const Edit cases[] = {
+        {"behind two-byte characters", "\xC3\xA4\xC3\xB6\xFF\xC3\xBC", "\xC3\xA4\xC3\xB6X\xC3\xBC",
+         "\xC3\xA4\xC3\xB6X\xC3\xBC"},
+        {"the second of two, the first kept", "\xFE\xC3\xA4\xFF\xC3\xB6", FFFD "\xC3\xA4X\xC3\xB6",
+         "\xFE\xC3\xA4X\xC3\xB6"},
+        {"the first of two, the second kept", "\xC3\xA4\xFF\xE6\x97\xA5\xFE", "\xC3\xA4X\xE6\x97\xA5" FFFD,
+         "\xC3\xA4X\xE6\x97\xA5\xFE"},
+        {"at the end, behind a three-byte character", "\xE6\x97\xA5\xFF", "\xE6\x97\xA5X", "\xE6\x97\xA5X"},
+        {"by a character of three bytes", "a\xFF" "b", "a\xE6\x97\xA5" "b", "a\xE6\x97\xA5" "b"},
+        {"one of three bytes of a cut sequence", "\xC3\xA4\xE2\x82" "A", "\xC3\xA4" FFFD "XA",
+         "\xC3\xA4\xE2XA"},
+    };
+    for (const Edit& c : cases)
+        EXPECT_EQ(keepUntouchedBytes(c.stored, c.edited), c.expected) << c.what;
+}
+
 } // namespace
 } // namespace orvane::test

@@ -227,6 +227,8 @@ private slots:
     void exportAsCsvByFilterOrName();
     void importThroughTheDialog();
     void importRefusedAddsNothing();
+    void importOutcomesEachInTheirBox();
+    void importPreviewCountsCardsBelowFieldNames();
     void importCancelledAddsNothing();
     void importReadsTheChosenEncoding();
     void importFromAPipeNeverFreezes();
@@ -1718,6 +1720,66 @@ void TestEditor::importRefusedAddsNothing()
     QVERIFY(prompts_->failures().isEmpty());
     QVERIFY(readBytes(path.toStdString()) == before);
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+// A refused file is told in the "Data Import" box, never as a failure, a line
+// with too many cells included; a good import after it is told with its own
+// outcome, not the refusal again.
+void TestEditor::importOutcomesEachInTheirBox()
+{
+    const QString path = people(2);
+    auto editor = open(path);
+    const QString tooMany = dir_->filePath(QStringLiteral("too many.txt"));
+    orvane::test::writeBytes(tooMany.toStdString(), "Cid\t51\tRome\nDee\t19\tBonn\tmore\n");
+    const QString notNumber = dir_->filePath(QStringLiteral("not a number.txt"));
+    orvane::test::writeBytes(notNumber.toStdString(), "Cid\tabc\tRome\n");
+    const QString good = dir_->filePath(QStringLiteral("good.txt"));
+    orvane::test::writeBytes(good.toStdString(), "Cid\t51\tRome\nDee\t19\tBonn\n");
+    const QString sources[] = {tooMany, good, notNumber, good};
+    for (const QString& source : sources) {
+        prompts_->fileAnswers.push_back(source);
+        WhenModal<TImportCards> user([](TImportCards* dialog) {
+            QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataImport"));
+        QVERIFY(user.answered);
+    }
+    QVERIFY2(prompts_->failures().isEmpty(), qPrintable(prompts_->failures().join(QLatin1Char('\n'))));
+    const QStringList told = shownTexts(*prompts_, QStringLiteral("inform"));
+    QCOMPARE(told.size(), 4);
+    QCOMPARE(told[0], QStringLiteral("Data Import | Line 2 has more cells than the card file has fields."));
+    QCOMPARE(told[1], QStringLiteral("Data Import | Cards imported: 2"));
+    QCOMPARE(told[2], QStringLiteral("Data Import | Line 1, field \"Age\": \"abc\" is not a whole number."));
+    QCOMPARE(told[3], QStringLiteral("Data Import | Cards imported: 2"));
+    QCOMPARE(cardsIn(path), 6);
+}
+
+// With the first line holding field names the preview still shows its full
+// number of cards, the names not counted among them.
+void TestEditor::importPreviewCountsCardsBelowFieldNames()
+{
+    auto editor = open(people(1));
+    const QString source = dir_->filePath(QStringLiteral("many.csv"));
+    std::string lines = "Name,Age,City\r\n";
+    const int previewed = static_cast<int>(TImportCards::kPreviewCards);
+    for (int i = 0; i < previewed + 5; ++i)
+        lines += "Card " + std::to_string(i) + ",1,X\r\n";
+    orvane::test::writeBytes(source.toStdString(), lines);
+    prompts_->fileAnswers.push_back(source);
+    WhenModal<TImportCards> user([&](TImportCards* dialog) {
+        auto* header = child<QCheckBox>(*dialog, "ImportFirstLineNames");
+        auto* preview = child<QTableWidget>(*dialog, "ImportPreview");
+        QVERIFY(header->isChecked());
+        QCOMPARE(preview->rowCount(), previewed);
+        QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("Card 0"));
+        QCOMPARE(preview->item(previewed - 1, 0)->text(), QStringLiteral("Card %1").arg(previewed - 1));
+        QTest::mouseClick(header, Qt::LeftButton);
+        QCOMPARE(preview->rowCount(), previewed);
+        QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("Name"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
 }
 
 void TestEditor::importCancelledAddsNothing()

@@ -309,10 +309,20 @@ void TestFind::escapeClosesAndTheTextStays()
     QVERIFY(!dialog->isVisible());
 
     QCOMPARE(openFind(*editor), dialog);
-    QCOMPARE(child<QLineEdit>(*dialog, "FindWhat")->text(), QStringLiteral("cid"));
+    auto* what = child<QLineEdit>(*dialog, "FindWhat");
+    QCOMPARE(what->text(), QStringLiteral("cid"));
     QTest::mouseClick(child<QPushButton>(*dialog, "FindBtnClose"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(editor->isVisible());
+
+    // Opened again, the old text is selected, so what is typed replaces it.
+    QCOMPARE(openFind(*editor), dialog);
+    QCOMPARE(QApplication::focusWidget(), what);
+    QCOMPARE(what->selectedText(), QStringLiteral("cid"));
+    QTest::keyClicks(what, QStringLiteral("eve"));
+    QCOMPARE(what->text(), QStringLiteral("eve"));
+    QTest::keyClick(what, Qt::Key_Return);
+    QCOMPARE(status(*editor), QStringLiteral("Card 5 of 5"));
 }
 
 // Tab walks Find what, In field, Find Next, Find Previous, Close; Enter

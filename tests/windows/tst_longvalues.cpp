@@ -777,6 +777,8 @@ void TestLongValues::pasteMakesAShortValueLong_data()
     QTest::newRow("10 MB pasted, then Escape") << line << "Ctrl+V" << true << true << mark;
     QTest::newRow("a short paste stays in the line edit")
         << QStringLiteral("xyz") << "Ctrl+V" << false << false << mark;
+    QTest::newRow("a short paste from the context menu goes into the cell")
+        << QStringLiteral("xyz") << "menu" << false << false << mark;
 }
 
 // A line edit lays out its text as one line: a paste of megabytes froze the
