@@ -57,7 +57,8 @@ void Query::bind(int position, std::string_view text)
 
 void Query::bindUnowned(int position, std::string_view text)
 {
-    check(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+    check(sqlite3_bind_text(statement_, position, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                            SQLITE_STATIC));
 }
 
 int Query::column(std::string_view name) const
