@@ -179,7 +179,7 @@ public:
         for (;;) {
             UChar* target = units_;
             UErrorCode status = U_ZERO_ERROR;
-            ucnv_toUnicode(converter_, &target, units_ + std::size(units_), &source, sourceEnd, nullptr, last,
+            ucnv_toUnicode(converter_, &target, units_ + std::size(units_), &source, sourceEnd, nullptr, last ? 1 : 0,
                            &status);
             for (const UChar* u = units_; u != target; ++u) {
                 if (lead_ != 0) {
