@@ -539,12 +539,14 @@ Separator guessSeparator(const TextSample& sample, const std::string& encoding)
         decoder.convert(text, false, decoded);
         text = decoded;
     }
-    const std::string_view firstLine = text.substr(0, text.find('\n'));
     std::size_t tabs = 0, commas = 0, semicolons = 0;
     bool quoted = false;
-    for (const char c : firstLine) {
+    // The first line ends at a line break outside quotes.
+    for (const char c : text) {
         if (c == '"')
             quoted = !quoted;
+        else if (!quoted && c == '\n')
+            break;
         else if (!quoted && c == '\t')
             ++tabs;
         else if (!quoted && c == ',')
