@@ -107,8 +107,8 @@ ChildRun runChild(const std::vector<std::string>& arguments, const std::string& 
     int status = 0;
     waitpid(pid, &status, 0);
     ChildRun run;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(), "%lf %lf %lf", &run.time.wall, &run.time.cpu, &run.peakMegabytes) != 3)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(report.c_str(), "%lf %lf %lf", &run.time.wall, &run.time.cpu, &run.peakMegabytes) != 3)
         throw std::runtime_error("child failed: " + arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : ""));
     return run;
 }

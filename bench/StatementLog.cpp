@@ -71,8 +71,8 @@ void compareStatements(const std::string& command, const std::vector<std::string
                        const std::vector<std::string>& bare)
 {
     if (store != bare)
-        throw std::runtime_error(command + ": the bare side runs other statements than the store.\n  store:" +
-                                 listed(store) + "\n  bare:" + listed(bare));
+        throw std::runtime_error(command + ": the bare side runs other statements than the store.\n  store:"
+                                 + listed(store) + "\n  bare:" + listed(bare));
 }
 
 } // namespace bench

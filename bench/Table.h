@@ -32,8 +32,8 @@ public:
     void add(Row row);
     /// A row of medians, store against `against`. `limit` is the target
     /// ratio, 0 for none; `note` goes beside the target.
-    void addTimes(const std::string& file, const std::string& command, const Samples& store,
-                  const std::string& against, const Samples& other, double limit, std::string note = {});
+    void addTimes(const std::string& file, const std::string& command, const Samples& store, const std::string& against,
+                  const Samples& other, double limit, std::string note = {});
     /// The row of this file and command, or none.
     const Row* find(const std::string& file, const std::string& command) const;
     void print() const;

@@ -83,8 +83,8 @@ Sample timed(const std::function<void()>& command)
     // The repaint and the accessibility updates the command queued.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            cpuSeconds() - cpuStart, static_cast<double>(updates - updatesBefore)};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpuSeconds() - cpuStart,
+            static_cast<double>(updates - updatesBefore)};
 }
 
 Sample median(std::vector<Sample> samples)

@@ -224,7 +224,8 @@ int child(int argc, char* argv[], const Case& c, const std::string& path)
         QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("CardBtnNext")), Qt::LeftButton);
         settle();
         save = ms(clock);
-        whole = storedValue(path) == (c.pastedInto ? c.pastedInto + longText(c.bytes, c.lines) : longText(c.bytes, c.lines) + "!");
+        whole = storedValue(path)
+                == (c.pastedInto ? c.pastedInto + longText(c.bytes, c.lines) : longText(c.bytes, c.lines) + "!");
     }
     std::printf("%f %f %f %f %f %d %d\n", show, open, type, save, peakMegabytes(), whole ? 1 : 0, painted ? 1 : 0);
     return 0;
@@ -260,8 +261,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-    std::printf("| value | show | ratio to short values | open for editing | type a character (or paste) | leave the card "
-                "(save) | peak RSS | saved whole | beginning painted | targets |\n");
+    std::printf(
+        "| value | show | ratio to short values | open for editing | type a character (or paste) | leave the card "
+        "(save) | peak RSS | saved whole | beginning painted | targets |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---|---|---|\n");
     double shortShow = 0;
     for (std::size_t k = 0; k < std::size(kCases); ++k) {
@@ -278,7 +280,8 @@ int main(int argc, char* argv[])
             FILE* pipe = popen(command.c_str(), "r");
             double v[5] = {};
             int w = 0, p = 0;
-            const int read = pipe ? std::fscanf(pipe, "%lf %lf %lf %lf %lf %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &w, &p) : 0;
+            const int read =
+                pipe ? std::fscanf(pipe, "%lf %lf %lf %lf %lf %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &w, &p) : 0;
             if (!pipe || pclose(pipe) != 0 || read != 7) {
                 std::fprintf(stderr, "orvane_longvalue: the run of %s failed\n", c.name);
                 return 1;
@@ -298,11 +301,14 @@ int main(int argc, char* argv[])
         if (c.pastedInto)
             targets = std::string("paste and save < 2 s ") + verdict(median(type) + median(save) < 2000);
         else if (c.bytes == 10'000'000)
-            targets = std::string("show <= 1 s ") + verdict(median(show) <= 1000) + "; save <= 3 s " +
-                      verdict(median(save) <= 3000) + "; RSS < 250 MB " + verdict(*std::max_element(peak.begin(), peak.end()) < 250);
+            targets = std::string("show <= 1 s ") + verdict(median(show) <= 1000) + "; save <= 3 s "
+                      + verdict(median(save) <= 3000) + "; RSS < 250 MB "
+                      + verdict(*std::max_element(peak.begin(), peak.end()) < 250);
         else if (c.bytes == 100'000'000)
             targets = std::string("beginning shown ") + verdict(painted);
-        const auto cell = [&c](double value) { return c.edit ? std::to_string(static_cast<int>(value + 0.5)) + " ms" : std::string("-"); };
+        const auto cell = [&c](double value) {
+            return c.edit ? std::to_string(static_cast<int>(value + 0.5)) + " ms" : std::string("-");
+        };
         std::printf("| %s | %.0f ms | %.2f | %s | %s | %s | %.0f MB | %s | %s | %s |\n", c.name, median(show),
                     median(show) / shortShow, cell(median(open)).c_str(), cell(median(type)).c_str(),
                     cell(median(save)).c_str(), *std::max_element(peak.begin(), peak.end()),

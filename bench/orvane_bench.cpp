@@ -58,7 +58,7 @@ struct Reps {
     int sorted;     // sorted fetches deep into the file
     int sortedBare; // the same with SQLite's defaults, which spill to disk
     int exporting;
-    int changes;    // rounds of Add, Copy and Delete, each with its commit
+    int changes; // rounds of Add, Copy and Delete, each with its commit
 };
 
 // Commits and sorts spread widely on a shared machine, so the commands that
@@ -135,8 +135,8 @@ void benchShowCard(const std::string& label, const std::string& source, std::int
         // Only the offset differs between positions, and deep sorted fetches
         // on SQLite's defaults take seconds: the first position stands for all.
         if (p.offset == 0)
-            requireSameStatements(label + " " + command, [&] { e.ShowCardAt(p.offset); },
-                                  [&] { bareShow(source, order, p.offset); });
+            requireSameStatements(
+                label + " " + command, [&] { e.ShowCardAt(p.offset); }, [&] { bareShow(source, order, p.offset); });
         std::vector<Side> sides = {inProcess([&] { e.ShowCardAt(p.offset); }, 0),
                                    inProcess([&] { bareShow(source, order, p.offset); }, 0)};
         if (!sorted) {
@@ -172,17 +172,22 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     const auto bumped = [&](const char* suffix, std::int64_t step) {
         std::vector<std::string> texts = shown;
         for (std::size_t i = 0; i < texts.size(); ++i)
-            texts[i] = e.state().ColumnTypes[i] == orvane::FieldType::Text ? texts[i] + suffix
-                                                                             : std::to_string(std::stoll(texts[i]) + step);
+            texts[i] = e.state().ColumnTypes[i] == orvane::FieldType::Text
+                           ? texts[i] + suffix
+                           : std::to_string(std::stoll(texts[i]) + step);
         return texts;
     };
     const std::vector<std::string> edited = bumped("!", 1);
     const std::vector<TypedValue> typed = typedValues(e, bumped("?", 2));
     const std::int64_t id = e.state().CardId;
     int storeRound = 0;
-    compare(label, "SaveCard", reps.fast,
-            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.SaveCard(); },
-            "bare", [&] { bareSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
+    compare(
+        label, "SaveCard", reps.fast,
+        [&] {
+            e.setValues(++storeRound % 2 ? edited : shown);
+            e.SaveCard();
+        },
+        "bare", [&] { bareSave(copy, e.state().ColumnNames, typed, id); }, 1.10);
 
     // Add, Copy and Delete in pairs, so the file keeps its size; each ends
     // with the fetch of the last card, as the command does.
@@ -201,18 +206,24 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
         const bool counted = i > 0; // the first round warms up
         Sample t;
         t = timed([&] { e.DataCardAdd(); });
-        if (counted) add.add(t);
+        if (counted)
+            add.add(t);
         t = timed([&] { e.DataCardDelete(); });
-        if (counted) del.add(t);
+        if (counted)
+            del.add(t);
         t = timed([&] { newId = bareAdd(copy); });
-        if (counted) addBare.add(t);
+        if (counted)
+            addBare.add(t);
         t = timed([&] { bareDelete(copy, newId); });
-        if (counted) delBare.add(t);
+        if (counted)
+            delBare.add(t);
         t = timed([&] { e.DataCardCopy(); });
-        if (counted) copyCard.add(t);
+        if (counted)
+            copyCard.add(t);
         e.DataCardDelete();
         t = timed([&] { newId = bareAdd(copy); });
-        if (counted) copyBare.add(t);
+        if (counted)
+            copyBare.add(t);
         bareDelete(copy, newId);
     }
     g_table.addTimes(label, "Add", add, "bare", addBare, 1.10);
@@ -224,8 +235,8 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
 // into a file: a writer that waits for the pipe the wrong way (for input, or
 // the whole slice whenever the pipe is full) shows here as a row a hundred
 // times slower, where every test still passes.
-void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardFileSession& e,
-                       const std::string& file, const fs::path& work)
+void benchExportToPipe(const std::string& label, const Reps& reps, orvane::CardFileSession& e, const std::string& file,
+                       const fs::path& work)
 {
     e.ExportCards(file);
     const auto bytes = static_cast<std::uint64_t>(fs::file_size(file));
@@ -274,14 +285,15 @@ void benchExport(const std::string& label, const std::string& source, std::int64
     const std::string out = (work / ("export-" + label + ".tsv")).string();
     const std::string self = selfPath();
     const std::string query = e.OrderedQuery();
-    const std::string shellSql =
-        "SELECT " + shellColumns(e) + " FROM data ORDER BY " + (e.IsSorted() ? e.state().SortOrder : orvane::kOrderById);
+    const std::string shellSql = "SELECT " + shellColumns(e) + " FROM data ORDER BY "
+                                 + (e.IsSorted() ? e.state().SortOrder : orvane::kOrderById);
     const double limit = cards >= 1'000'000 ? 0.85 : 0.0;
 
     // In this process, next to a plain loop over the same query.
     if (cards < 1'000'000 || e.IsSorted()) {
-        compare(label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
-                [&] { bareExport(source, query, out); }, 0.0);
+        compare(
+            label, "Export " + orderName, reps.exporting, [&] { e.ExportCards(out); }, "C++ loop",
+            [&] { bareExport(source, query, out); }, 0.0);
     } else {
         // Also as the editor runs it, telling its progress dialog: that may
         // cost at most a tenth on the ratio of 0.608 (CPU) before the export
@@ -292,9 +304,9 @@ void benchExport(const std::string& label, const std::string& source, std::int64
             ++exports;
             e.ExportCards(out, progress);
         };
-        const std::vector<Samples> s = contest({inProcess([&] { e.ExportCards(out); }, reps.exporting),
-                                                inProcess(withProgress, reps.exporting),
-                                                inProcess([&] { bareExport(source, query, out); }, reps.exporting)});
+        const std::vector<Samples> s =
+            contest({inProcess([&] { e.ExportCards(out); }, reps.exporting), inProcess(withProgress, reps.exporting),
+                     inProcess([&] { bareExport(source, query, out); }, reps.exporting)});
         g_table.addTimes(label, "Export " + orderName, s[0], "C++ loop", s[2], 0.0);
         g_table.addTimes(label, "Export " + orderName + ", with progress", s[1], "C++ loop", s[2], 0.608 * 1.10,
                          "told " + formatNumber(told / exports) + " times per export");
@@ -339,13 +351,14 @@ void benchSearch(const std::string& label, const std::string& source, std::int64
     const std::string command = "Find, no match" + orderName;
     e.ShowCardAt(0);
     std::int64_t bareFound = 0;
-    compare(label, command, reps.exporting,
-            [&] {
-                if (e.FindCard(kNowhere, std::nullopt, orvane::FindDirection::Next).outcome !=
-                    orvane::SearchOutcome::NotFound)
-                    throw std::runtime_error("the search found a card");
-            },
-            "bare", [&] { bareFound += bareSearch(source, terms, kNowhere); }, cards >= 1'000'000 ? 1.2 : 0.0);
+    compare(
+        label, command, reps.exporting,
+        [&] {
+            if (e.FindCard(kNowhere, std::nullopt, orvane::FindDirection::Next).outcome
+                != orvane::SearchOutcome::NotFound)
+                throw std::runtime_error("the search found a card");
+        },
+        "bare", [&] { bareFound += bareSearch(source, terms, kNowhere); }, cards >= 1'000'000 ? 1.2 : 0.0);
     if (bareFound != 0)
         throw std::runtime_error("the bare search found a card");
 
@@ -354,9 +367,11 @@ void benchSearch(const std::string& label, const std::string& source, std::int64
     const std::string out = (work / ("search-" + label + ".out")).string();
     for (int i = 0; i < std::max(1, reps.exporting / 2); ++i) {
         searchPeak = std::max(
-            searchPeak, runChild({selfPath(), "--search-child", source, e.state().SortOrder, kNowhere}, out).peakMegabytes);
+            searchPeak,
+            runChild({selfPath(), "--search-child", source, e.state().SortOrder, kNowhere}, out).peakMegabytes);
         exportPeak = std::max(
-            exportPeak, runChild({selfPath(), "--export-child", source, e.state().SortOrder, out}, "/dev/null").peakMegabytes);
+            exportPeak,
+            runChild({selfPath(), "--export-child", source, e.state().SortOrder, out}, "/dev/null").peakMegabytes);
     }
     fs::remove(out);
     Row memory;
@@ -470,8 +485,13 @@ void benchFile(const std::string& label, const std::string& source, const Option
     const Reps reps = repsFor(cards, options.quick);
     const std::vector<Position> positions = {{"first", 0}, {"middle", cards / 2}, {"last", cards - 1}};
 
-    compare(label, "Load", reps.fast, [&] { orvane::CardFileSession e(source); e.Load(); },
-            "bare", [&] { bareLoad(source); }, 1.10);
+    compare(
+        label, "Load", reps.fast,
+        [&] {
+            orvane::CardFileSession e(source);
+            e.Load();
+        },
+        "bare", [&] { bareLoad(source); }, 1.10);
 
     // The sort orders come from Sort itself, so the statement text is
     // exactly what the window would run.
@@ -502,8 +522,9 @@ void benchFile(const std::string& label, const std::string& source, const Option
     benchExport(label, source, cards, reps, oneKey, "sorted", options.work);
     benchSearch(label, source, cards, reps, unsorted, "", options.work);
     benchSearch(label, source, cards, reps, oneKey, ", one-key sort", options.work);
-    compare(label, "read every value, Query", reps.scan, [&] { readAllThroughQuery(source); },
-            "SQLite::Statement", [&] { readAllThroughStatement(source); }, 1.0);
+    compare(
+        label, "read every value, Query", reps.scan, [&] { readAllThroughQuery(source); }, "SQLite::Statement",
+        [&] { readAllThroughStatement(source); }, 1.0);
 }
 
 // A card file of two cards whose first holds a TEXT value of `bytes` bytes
@@ -529,8 +550,9 @@ void benchLongValue(const Options& options, const Reps& reps, std::size_t bytes,
     std::fprintf(stderr, "%s (%s)\n", label.c_str(), path.c_str());
     orvane::CardFileSession e(path);
     e.Load();
-    compare(label, "ShowCard", reps.scan, [&] { e.ShowCardAt(0); }, "bare",
-            [&] { bareShow(path, orvane::kOrderById, 0); }, 0.0);
+    compare(
+        label, "ShowCard", reps.scan, [&] { e.ShowCardAt(0); }, "bare", [&] { bareShow(path, orvane::kOrderById, 0); },
+        0.0);
     // A save writes only what changed: the store's rounds alternate the
     // value with an edited one, the bare rounds write a third (see SaveCard).
     const std::vector<std::string> shown = e.values();
@@ -542,9 +564,13 @@ void benchLongValue(const Options& options, const Reps& reps, std::size_t bytes,
     const std::vector<TypedValue> typed = typedValues(e, other);
     const std::int64_t id = e.state().CardId;
     int storeRound = 0;
-    compare(label, "SaveCard", reps.scan,
-            [&] { e.setValues(++storeRound % 2 ? edited : shown); e.SaveCard(); }, "bare",
-            [&] { bareSave(path, e.state().ColumnNames, typed, id); }, 0.0);
+    compare(
+        label, "SaveCard", reps.scan,
+        [&] {
+            e.setValues(++storeRound % 2 ? edited : shown);
+            e.SaveCard();
+        },
+        "bare", [&] { bareSave(path, e.state().ColumnNames, typed, id); }, 0.0);
     fs::remove(path);
 }
 
@@ -638,12 +664,15 @@ int main(int argc, char* argv[])
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
         else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+            std::fprintf(
+                stderr,
+                "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
             return 2;
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(
+            stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
         return 2;
     }
     if (options.tuneAllocator)

@@ -122,8 +122,8 @@ int main(int argc, char* argv[])
                 tunedCpu.push_back(b.cpu);
             }
             std::printf("%-44s wall %9.3f ms / defaults %9.3f ms = x%.3f   cpu %9.3f / %9.3f = x%.3f\n", argv[i],
-                        median(tuned), median(plain), median(tuned) / median(plain), median(tunedCpu),
-                        median(plainCpu), median(tunedCpu) / median(plainCpu));
+                        median(tuned), median(plain), median(tuned) / median(plain), median(tunedCpu), median(plainCpu),
+                        median(tunedCpu) / median(plainCpu));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvane_settings_probe: %s\n", error.what());

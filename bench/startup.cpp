@@ -38,8 +38,8 @@ double nowMs()
 }
 
 constexpr int kSteps = 6;
-const char* const kStepNames[kSteps] = {"main() entered", "QApplication", "TMainForm built", "show() returned",
-                                        "window exposed", "first paint done"};
+const char* const kStepNames[kSteps] = {"main() entered",  "QApplication",   "TMainForm built",
+                                        "show() returned", "window exposed", "first paint done"};
 
 // Notes the first expose of the window and the end of its first paint, then
 // leaves the event loop.
@@ -49,8 +49,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && stamps_[4] == 0 && form_->windowHandle() == watched &&
-            form_->windowHandle()->isExposed())
+        if (event->type() == QEvent::Expose && stamps_[4] == 0 && form_->windowHandle() == watched
+            && form_->windowHandle()->isExposed())
             stamps_[4] = nowMs();
         if (event->type() == QEvent::Paint && watched == form_ && !painted_) {
             painted_ = true;
@@ -129,9 +129,10 @@ int parent(int runs, const char* self)
         int status = 0;
         waitpid(pid, &status, 0);
         double stamps[kSteps] = {};
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(report.c_str(), "%lf %lf %lf %lf %lf %lf", &stamps[0], &stamps[1], &stamps[2], &stamps[3],
-                        &stamps[4], &stamps[5]) != kSteps) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+            || std::sscanf(report.c_str(), "%lf %lf %lf %lf %lf %lf", &stamps[0], &stamps[1], &stamps[2], &stamps[3],
+                           &stamps[4], &stamps[5])
+                   != kSteps) {
             std::fprintf(stderr, "orvane_startup: run %d failed (status %d)\n", run, status);
             return 1;
         }

@@ -62,7 +62,8 @@ void bareImport(const std::string& format, const std::string& source, const std:
         BareStatement fields(db, orvane::kSelectFields);
         while (fields.step()) {
             columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 1)));
-            types.push_back(orvane::fieldTypeFromText(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 3))));
+            types.push_back(
+                orvane::fieldTypeFromText(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 3))));
         }
     }
     sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);
@@ -161,8 +162,8 @@ std::int64_t cardsIn(const std::string& path)
 // untyped columns as there are fields, .import into it (the CSV's header
 // skipped), and one INSERT ... SELECT into the data table, all in one
 // transaction.
-std::vector<std::string> shellImport(const std::string& format, const std::string& source,
-                                     const std::string& target, const std::vector<orvane::FieldDef>& fields)
+std::vector<std::string> shellImport(const std::string& format, const std::string& source, const std::string& target,
+                                     const std::vector<orvane::FieldDef>& fields)
 {
     std::string columns, temporary;
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -28,8 +28,7 @@ inline bool spellsNumber(std::string_view text)
 {
     static regex_t rule;
     static const int compiled =
-        regcomp(&rule, "^[ \t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$",
-                REG_EXTENDED | REG_NOSUB);
+        regcomp(&rule, "^[ \t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$", REG_EXTENDED | REG_NOSUB);
     FUZZ_CHECK(compiled == 0);
     if (text.size() > 255 || text.find('\0') != std::string_view::npos)
         return false;

@@ -59,8 +59,8 @@ void anyText(std::string_view text)
         FUZZ_CHECK(expected.has_value());
         FUZZ_CHECK(integer == *expected);
     } catch (const orvane::StoreError& e) {
-        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow ||
-                   e.code() == orvane::StoreError::Code::IntegerOverflow);
+        FUZZ_CHECK(e.code() == orvane::StoreError::Code::RealOverflow
+                   || e.code() == orvane::StoreError::Code::IntegerOverflow);
         FUZZ_CHECK(!expected.has_value());
     }
 }

@@ -69,11 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sqlite3_stmt* statement = selectBound();
     sqlite3_reset(statement);
     switch (storage) {
-    case 0: sqlite3_bind_null(statement, 1); break;
-    case 1: sqlite3_bind_int64(statement, 1, integer); break;
-    case 2: sqlite3_bind_double(statement, 1, real); break;
-    case 3: sqlite3_bind_text(statement, 1, reinterpret_cast<const char*>(data), static_cast<int>(size), SQLITE_TRANSIENT); break;
-    default: sqlite3_bind_blob(statement, 1, data, static_cast<int>(size), SQLITE_TRANSIENT); break;
+    case 0:
+        sqlite3_bind_null(statement, 1);
+        break;
+    case 1:
+        sqlite3_bind_int64(statement, 1, integer);
+        break;
+    case 2:
+        sqlite3_bind_double(statement, 1, real);
+        break;
+    case 3:
+        sqlite3_bind_text(statement, 1, reinterpret_cast<const char*>(data), static_cast<int>(size), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_blob(statement, 1, data, static_cast<int>(size), SQLITE_TRANSIENT);
+        break;
     }
     const std::string declared(reinterpret_cast<const char*>(data), size);
     (void)orvane::columnKind(declared.c_str());
@@ -83,10 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool null = storage == 0 || (storage == 2 && std::isnan(real));
     std::string text;
     orvane::appendValueText(text, statement, 0, kind);
-    const bool asInteger = kind == orvane::ColumnKind::Integer ||
-                           (kind == orvane::ColumnKind::Untyped && storage == 1);
-    const bool asReal = kind == orvane::ColumnKind::Real ||
-                        (kind == orvane::ColumnKind::Untyped && storage == 2);
+    const bool asInteger = kind == orvane::ColumnKind::Integer || (kind == orvane::ColumnKind::Untyped && storage == 1);
+    const bool asReal = kind == orvane::ColumnKind::Real || (kind == orvane::ColumnKind::Untyped && storage == 2);
     if (null)
         FUZZ_CHECK(text.empty());
     else if (storage == 1 && asInteger)

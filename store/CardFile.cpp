@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <set>
 
 namespace orvane {
 
@@ -83,8 +84,13 @@ std::string firstOfIdsStatement(std::string_view terms)
 
 std::string positionStatement(std::string_view terms)
 {
-    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms) +
-           ") - 1 AS position FROM data) WHERE id=?";
+    return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms)
+           + ") - 1 AS position FROM data) WHERE id=?";
+}
+
+std::string firstFromIdStatement(std::string_view terms)
+{
+    return "SELECT id FROM data WHERE id >= ? ORDER BY " + std::string(terms) + " LIMIT 1";
 }
 
 FieldType fieldTypeFromText(std::string_view stored)
@@ -139,6 +145,56 @@ std::string dataTableStatement(const std::vector<FieldDef>& fields)
     }
     sql += ");";
     return sql;
+}
+
+std::int64_t countCards(Connection& connection)
+{
+    Query count(connection, kCountCards);
+    count.step();
+    return count.int64(count.column("cardcount"));
+}
+
+std::int64_t cardIdOf(const Query& query, int column)
+{
+    if (!query.holdsInteger(column))
+        throw StoreError(StoreError::Code::CardIdNotInteger);
+    return query.int64(column);
+}
+
+void checkFieldColumns(Connection& connection, const std::vector<std::string>& columns)
+{
+    std::set<std::string> seen;
+    for (const std::string& column : columns) {
+        // Column names match with ASCII letter case ignored, as SQLite matches them.
+        const std::string key = upperAscii(column);
+        if (key == "ID")
+            throw StoreError(StoreError::Code::ColumnHoldsIds, column);
+        if (!seen.insert(key).second)
+            throw StoreError(StoreError::Code::ColumnNamedTwice, column);
+    }
+    Query data(connection, kAllData);
+    try {
+        const ResultColumns found(data.handle(), columns);
+    } catch (const StoreError& missing) {
+        if (missing.code() != StoreError::Code::MissingColumn)
+            throw;
+        throw StoreError(StoreError::Code::ColumnNotInData, missing.name());
+    }
+}
+
+void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
+{
+    if (connection.changes() > 1)
+        throw StoreError(code, id);
+}
+
+void refuseNoCard(Connection& connection, std::int64_t id)
+{
+    if (connection.changes() != 0)
+        return;
+    Query card(connection, kCardExists);
+    card.bind(1, id);
+    throw StoreError(card.step() ? StoreError::Code::SaveIgnored : StoreError::Code::CardGone, id);
 }
 
 bool isCardFile(const std::string& path)

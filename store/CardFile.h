@@ -1,11 +1,16 @@
 #pragma once
 
+#include "store/Errors.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvane {
+
+class Connection;
+class Query;
 
 /// The type of a field's values. Card files store it as a text; a stored
 /// text other than INTEGER or REAL (in any letter case) is a text field.
@@ -29,8 +34,7 @@ inline constexpr const char* kCreateLayout =
 inline constexpr const char* kCreateFields =
     "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
     "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT);";
-inline constexpr const char* kInsertField =
-    "INSERT INTO fields (name, fieldname, fieldtype) VALUES (?, ?, ?)";
+inline constexpr const char* kInsertField = "INSERT INTO fields (name, fieldname, fieldtype) VALUES (?, ?, ?)";
 /// Single-quoted constants, so the rule holds on engines that refuse
 /// double-quoted string literals.
 inline constexpr const char* kValidityQuery =
@@ -48,6 +52,10 @@ inline constexpr const char* kDeleteCard = "DELETE FROM data WHERE id=?";
 inline constexpr const char* kCardExists = "SELECT 1 FROM data WHERE id=?";
 /// Prepared, never run: its result columns are the data table's.
 inline constexpr const char* kAllData = "SELECT * FROM data";
+/// With no LIMIT, SQLite sorts in runs that it merges through temporary
+/// files; held in memory it sorts one long list instead, twice as slow, and
+/// keeps every card at once. For statements that read every card.
+inline constexpr const char* kSortInFiles = "PRAGMA temp_store=FILE";
 
 /// Writes a column name read from a card file as an SQL identifier that can
 /// only ever name a column: wrapped in double quotes, inner quotes doubled.
@@ -66,8 +74,7 @@ std::string updateCardStatement(const std::vector<std::string_view>& columns);
 /// Adds one card with these columns bound in this order; yields its id
 /// unless `returningId` is false. With `rows`, that many cards in one
 /// statement, their values bound card after card.
-std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true,
-                                std::size_t rows = 1);
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true, std::size_t rows = 1);
 
 /// Runs of ids, each from first to last, for firstOfIdsStatement().
 inline constexpr const char* kCreateIdRuns =
@@ -81,6 +88,10 @@ std::string firstOfIdsStatement(std::string_view terms);
 
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);
+
+/// The id of the first card in the order of `terms` among those whose id is
+/// at least the one bound.
+std::string firstFromIdStatement(std::string_view terms);
 
 /// The column definition of a field type in the data table.
 std::string_view columnDefinition(FieldType type);
@@ -96,6 +107,37 @@ std::string dataTableStatement(const std::vector<FieldDef>& fields);
 /// Never creates the file. Throws SQLite::Exception when it is no database.
 /// Reads nothing but the schema; the field list is read when the file is loaded.
 bool isCardFile(const std::string& path);
+
+/// The number of cards in the file. Commands count again after a change
+/// instead of adjusting the count, so it always matches what the file holds.
+std::int64_t countCards(Connection& connection);
+
+/// The id in `column` of the card in the current row of `query`. Cards are
+/// saved and deleted by id; in a file from elsewhere an id that is no integer
+/// would be cut to one and name another card, or none: throws StoreError
+/// (CardIdNotInteger).
+std::int64_t cardIdOf(const Query& query, int column);
+
+/// Checks the columns of a field list, in the data table open on
+/// `connection`: a column named twice would let one field's save write the
+/// old value over another's edit, the id column would move a card to another
+/// id, and a column the data table lacks would fail every fetch (and after
+/// Add the edits typed meanwhile would have no card to go to). Throws
+/// StoreError (ColumnNamedTwice, ColumnHoldsIds, ColumnNotInData), naming the
+/// column.
+void checkFieldColumns(Connection& connection, const std::vector<std::string>& columns);
+
+/// After a change to the card `id`: in a file from elsewhere the id column
+/// need not be unique, and a change meant for the card on screen must not
+/// reach the others that share its id. Throws StoreError with `code` when it
+/// did.
+void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code);
+
+/// After an update of the card `id`: one that reached no card stored
+/// nothing, because another program deleted the card (CardGone) or a trigger
+/// of the file ignored the change (SaveIgnored). Reporting that as a save
+/// would drop the edits without a word, so it throws.
+void refuseNoCard(Connection& connection, std::int64_t id);
 
 /// Creates the card-file tables in `path` (created when missing) in two
 /// commits: first the empty layout and fields tables, then the field rows

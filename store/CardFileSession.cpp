@@ -11,7 +11,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace orvane {
@@ -23,75 +22,6 @@ struct CardFileSession::Card {
 };
 
 namespace {
-
-// Cards are saved and deleted by id; in a file from elsewhere an id that is
-// no integer would be cut to one and name another card, or none.
-std::int64_t cardIdOf(const Query& query)
-{
-    const int column = query.column("id");
-    if (!query.holdsInteger(column))
-        throw StoreError(StoreError::Code::CardIdNotInteger);
-    return query.int64(column);
-}
-
-// Commands re-read the count from the file instead of adjusting it, so it
-// always matches what the file holds.
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
-
-// In a file from elsewhere the id column need not be unique; a change meant
-// for the card on screen must then not reach the others that share its id.
-void refuseSharedId(Connection& connection, std::int64_t id, StoreError::Code code)
-{
-    if (connection.changes() > 1)
-        throw StoreError(code, id);
-}
-
-// An update that reaches no card stored nothing: the card was deleted by
-// another program, or a trigger of the file ignored the change. Reporting
-// that as a save would drop the edits without a word.
-void refuseNoCard(Connection& connection, std::int64_t id)
-{
-    if (connection.changes() != 0)
-        return;
-    Query card(connection, kCardExists);
-    card.bind(1, id);
-    throw StoreError(card.step() ? StoreError::Code::SaveIgnored : StoreError::Code::CardGone, id);
-}
-
-// A column named twice would let one field's save write the old value over
-// another's edit, and the id column would move the card to another id.
-void refuseAmbiguousColumns(const std::vector<std::string>& columns)
-{
-    std::set<std::string> seen;
-    for (const std::string& column : columns) {
-        // Column names match with ASCII letter case ignored, as SQLite matches them.
-        const std::string key = upperAscii(column);
-        if (key == "ID")
-            throw StoreError(StoreError::Code::ColumnHoldsIds, column);
-        if (!seen.insert(key).second)
-            throw StoreError(StoreError::Code::ColumnNamedTwice, column);
-    }
-}
-
-// A field whose column the data table lacks would fail every fetch, and
-// after Add the edits typed meanwhile would have no card to go to; such a
-// file is refused before anything is shown, naming the column.
-void refuseMissingColumns(Connection& connection, const std::vector<std::string>& columns)
-{
-    Query data(connection, kAllData);
-    try {
-        const ResultColumns found(data.handle(), columns);
-    } catch (const StoreError& missing) {
-        if (missing.code() != StoreError::Code::MissingColumn)
-            throw;
-        throw StoreError(StoreError::Code::ColumnNotInData, missing.name());
-    }
-}
 
 // `shown` is the number a REAL cell was read as, when its text is still the
 // one shown: that number goes back, so an infinity stays one.
@@ -123,31 +53,12 @@ std::int64_t positionIn(Connection& connection, const std::string& terms, std::i
 
 CardFileSession::CardFileSession(std::string path) : path_(std::move(path)) {}
 
-template <class Body>
-void CardFileSession::command(Body&& body)
+CardFileSession::Undo CardFileSession::rollback()
 {
-    if (undo_) {
-        body();
-        return;
-    }
     // The whole state is taken, not the parts a command is thought to touch,
     // so a failure anywhere in it can never leave the position, the count or
     // the edits half changed.
-    undo_.emplace(static_cast<const detail::SessionState&>(*this));
-    try {
-        body();
-    } catch (...) {
-        static_cast<detail::SessionState&>(*this) = std::move(*undo_);
-        undo_.reset();
-        throw;
-    }
-    undo_.reset();
-}
-
-void CardFileSession::written()
-{
-    if (undo_)
-        *undo_ = static_cast<const detail::SessionState&>(*this);
+    return Undo(*this, undo_);
 }
 
 void CardFileSession::recount(Connection& connection)
@@ -171,7 +82,9 @@ void CardFileSession::setValues(std::vector<std::string> values)
 
 void CardFileSession::Load()
 {
-    command([&] { load(); });
+    Undo undo = rollback();
+    load();
+    undo.commit();
 }
 
 void CardFileSession::load()
@@ -190,8 +103,7 @@ void CardFileSession::load()
             state_.FieldNames.push_back(columnText(fields.handle(), fieldName));
         }
     }
-    refuseAmbiguousColumns(state_.ColumnNames);
-    refuseMissingColumns(connection, state_.ColumnNames);
+    checkFieldColumns(connection, state_.ColumnNames);
     showEmpty();
     state_.CardCount = countCards(connection);
     if (state_.CardCount < 1)
@@ -200,15 +112,14 @@ void CardFileSession::load()
         display(std::move(*card));
 }
 
-std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection,
-                                                               const std::string& sql) const
+std::optional<CardFileSession::Card> CardFileSession::readCard(Connection& connection, const std::string& sql) const
 {
     Query query(connection, sql);
     if (!query.step())
         return std::nullopt;
     const ResultColumns columns(query.handle(), state_.ColumnNames);
     Card card;
-    card.id = cardIdOf(query);
+    card.id = cardIdOf(query, query.column("id"));
     card.values.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         columns.appendText(card.values[i].text, query.handle(), i);
@@ -236,41 +147,46 @@ void CardFileSession::clampIndex() noexcept
 
 void CardFileSession::ShowCard()
 {
-    command([&] {
-        SaveCard();
+    Undo undo = rollback();
+    SaveCard();
+    showCardAtIndex();
+    undo.commit();
+}
+
+void CardFileSession::showCardAtIndex()
+{
+    clampIndex();
+    if (state_.CardCount <= 0)
+        return;
+    Connection connection(path_);
+    // Read the whole card before showing any of it, so a failure never
+    // leaves the value column mixing two cards.
+    std::optional<Card> card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
+    if (!card) {
+        // The file lost cards behind our back: count them again, within
+        // one read, and show the card now at the nearest position.
+        SQLite::Transaction snapshot(connection.db());
+        state_.CardCount = countCards(connection);
         clampIndex();
-        if (state_.CardCount <= 0)
-            return;
-        Connection connection(path_);
-        // Read the whole card before showing any of it, so a failure never
-        // leaves the value column mixing two cards.
-        std::optional<Card> card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
+        if (state_.CardCount > 0)
+            card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
         if (!card) {
-            // The file lost cards behind our back: count them again, within
-            // one read, and show the card now at the nearest position.
-            SQLite::Transaction snapshot(connection.db());
-            state_.CardCount = countCards(connection);
-            clampIndex();
-            if (state_.CardCount > 0)
-                card = readCard(connection, cardAtStatement(orderTerms(), state_.CardIndex));
-            if (!card) {
-                showEmpty();
-                return;
-            }
+            showEmpty();
+            return;
         }
-        display(std::move(*card));
-    });
+    }
+    display(std::move(*card));
 }
 
 void CardFileSession::ShowCardAt(std::int64_t index)
 {
-    command([&] {
-        // The pending edits go first, so a failed save leaves the position
-        // with the card still on screen: the next move starts from there.
-        SaveCard();
-        state_.CardIndex = index;
-        ShowCard();
-    });
+    Undo undo = rollback();
+    // The pending edits go first, so a failed save leaves the position
+    // with the card still on screen: the next move starts from there.
+    SaveCard();
+    state_.CardIndex = index;
+    ShowCard();
+    undo.commit();
 }
 
 bool CardFileSession::CardModified() const
@@ -287,8 +203,7 @@ std::vector<std::size_t> CardFileSession::changedFields() const
     return fields;
 }
 
-void CardFileSession::writeFields(Connection& connection, std::int64_t id,
-                                  const std::vector<std::size_t>& fields) const
+void CardFileSession::writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const
 {
     std::vector<std::string_view> columns;
     columns.reserve(fields.size());
@@ -304,8 +219,7 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
         // was read from, so an infinity stays one and text keeps bytes
         // that are not UTF-8.
         const bool asShown = i < shownValues_.size() && shownValues_[i].text == values_[i];
-        bindCell(update, position++, state_.ColumnTypes[i], values_[i],
-                 asShown ? shownValues_[i].real : std::nullopt);
+        bindCell(update, position++, state_.ColumnTypes[i], values_[i], asShown ? shownValues_[i].real : std::nullopt);
     }
     update.bind(position, id);
     update.run();
@@ -314,37 +228,39 @@ void CardFileSession::writeFields(Connection& connection, std::int64_t id,
 
 void CardFileSession::SaveCard()
 {
-    command([&] {
-        // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
-        if (state_.CardCount <= 0)
-            return;
-        // Every cell as shown writes nothing: writing would only turn what
-        // other programs stored (NULL, blobs, full-precision numbers) into
-        // the shown text.
-        const std::vector<std::size_t> fields = changedFields();
-        if (fields.empty())
-            return;
-        // The value column belongs to no card (its card was deleted while the
-        // column was being edited): the edits stay, and the user is asked.
-        if (!cardShown_)
-            throw StoreError(StoreError::Code::CardGone, state_.CardId);
+    // Ids are 64-bit and may be negative in files from elsewhere, so any id names a card.
+    if (state_.CardCount <= 0)
+        return;
+    // Every cell as shown writes nothing: writing would only turn what
+    // other programs stored (NULL, blobs, full-precision numbers) into
+    // the shown text.
+    const std::vector<std::size_t> fields = changedFields();
+    if (fields.empty())
+        return;
+    // The value column belongs to no card (its card was deleted while the
+    // column was being edited): the edits stay, and the user is asked.
+    if (!cardShown_)
+        throw StoreError(StoreError::Code::CardGone, state_.CardId);
 
-        Connection connection(path_);
-        std::optional<std::int64_t> moved;
-        {
-            SQLite::Transaction transaction(connection.db());
-            writeFields(connection, state_.CardId, fields);
-            refuseNoCard(connection, state_.CardId);
-            // Under a sort the save can move the card: the position shown is its place now.
-            if (IsSorted())
-                moved = positionIn(connection, state_.SortOrder, state_.CardId);
-            transaction.commit();
-        }
-        settleEdits(fields);
-        if (moved)
-            shownCard_.position = (state_.CardIndex = *moved) + 1;
-        written();
-    });
+    Undo undo = rollback();
+    Connection connection(path_);
+    std::optional<std::int64_t> moved;
+    {
+        SQLite::Transaction transaction(connection.db());
+        writeFields(connection, state_.CardId, fields);
+        refuseNoCard(connection, state_.CardId);
+        // Under a sort the save can move the card: the position shown is its place now.
+        if (IsSorted())
+            moved = positionIn(connection, state_.SortOrder, state_.CardId);
+        transaction.commit();
+    }
+    settleEdits(fields);
+    if (moved)
+        shownCard_.position = (state_.CardIndex = *moved) + 1;
+    // The edits are in the file: the command that saved them first keeps
+    // them saved when a later step of it fails.
+    undo.keep();
+    undo.commit();
 }
 
 void CardFileSession::settleEdits(const std::vector<std::size_t>& fields)
@@ -359,34 +275,35 @@ void CardFileSession::settleEdits(const std::vector<std::size_t>& fields)
 
 void CardFileSession::KeepEditsAsNewCard()
 {
-    command([&] {
-        const std::vector<std::size_t> fields = changedFields();
-        if (!fields.empty()) {
-            Connection connection(path_);
-            {
-                SQLite::Transaction transaction(connection.db());
-                const std::int64_t id = insertRow(connection);
-                writeFields(connection, id, fields);
-                transaction.commit();
-            }
-            settleEdits(fields);
-            forgetEdits();
-            written();
-            recount(connection);
-        } else {
-            DropEdits();
-        }
-    });
+    const std::vector<std::size_t> fields = changedFields();
+    if (fields.empty()) {
+        DropEdits();
+        return;
+    }
+    Undo undo = rollback();
+    Connection connection(path_);
+    {
+        SQLite::Transaction transaction(connection.db());
+        const std::int64_t id = insertRow(connection);
+        writeFields(connection, id, fields);
+        transaction.commit();
+    }
+    settleEdits(fields);
+    forgetEdits();
+    // The edits are a card of their own now: a failed count must not bring them back.
+    undo.keep();
+    recount(connection);
+    undo.commit();
 }
 
 void CardFileSession::DropEdits()
 {
-    command([&] {
-        forgetEdits();
-        // The card is gone, so the count is one too many.
-        Connection connection(path_);
-        recount(connection);
-    });
+    Undo undo = rollback();
+    forgetEdits();
+    // The card is gone, so the count is one too many.
+    Connection connection(path_);
+    recount(connection);
+    undo.commit();
 }
 
 void CardFileSession::forgetEdits()
@@ -405,38 +322,34 @@ void CardFileSession::discardEdits()
 
 void CardFileSession::NavFirst()
 {
-    command([&] { ShowCardAt(0); });
+    ShowCardAt(0);
 }
 
 void CardFileSession::NavPrev()
 {
-    command([&] { ShowCardAt(state_.CardIndex - 1); });
+    ShowCardAt(state_.CardIndex - 1);
 }
 
 void CardFileSession::NavNext()
 {
-    command([&] {
-        // A column that shows no card shows one deleted from its position:
-        // the card that followed it stands there now, and is the next one.
-        ShowCardAt(cardShown_ ? state_.CardIndex + 1 : state_.CardIndex);
-    });
+    // A column that shows no card shows one deleted from its position:
+    // the card that followed it stands there now, and is the next one.
+    ShowCardAt(cardShown_ ? state_.CardIndex + 1 : state_.CardIndex);
 }
 
 void CardFileSession::NavLast()
 {
-    command([&] { ShowCardAt(state_.CardCount - 1); });
+    ShowCardAt(state_.CardCount - 1);
 }
 
 void CardFileSession::NavPick(std::optional<std::int64_t> number)
 {
-    command([&] {
-        if (!CanPick())
-            return;
-        if (number)
-            ShowCardAt(std::max<std::int64_t>(*number, 1) - 1);
-        else
-            ShowCard();
-    });
+    if (!CanPick())
+        return;
+    if (number)
+        ShowCardAt(std::max<std::int64_t>(*number, 1) - 1);
+    else
+        ShowCard();
 }
 
 std::int64_t CardFileSession::insertRow(Connection& connection)
@@ -453,6 +366,7 @@ std::int64_t CardFileSession::insertRow(Connection& connection)
 
 std::int64_t CardFileSession::insertCard()
 {
+    Undo undo = rollback();
     Connection connection(path_);
     std::int64_t id = 0;
     {
@@ -463,7 +377,8 @@ std::int64_t CardFileSession::insertCard()
     // The card is in the file: a later failure of the command leaves it
     // there, counted, with the card shown before still shown.
     recount(connection);
-    written();
+    undo.keep();
+    undo.commit();
     return id;
 }
 
@@ -500,59 +415,61 @@ std::string CardFileSession::orderTerms() const
 
 void CardFileSession::DataCardAdd()
 {
-    command([&] {
-        // The pending edits go first: when they cannot be written, no card is
-        // added and they stay on screen.
-        SaveCard();
-        // What is left was typed where no card is shown; a new card starts empty.
-        discardEdits();
-        showNewCard(insertCard());
-    });
+    Undo undo = rollback();
+    // The pending edits go first: when they cannot be written, no card is
+    // added and they stay on screen.
+    SaveCard();
+    // What is left was typed where no card is shown; a new card starts empty.
+    discardEdits();
+    showNewCard(insertCard());
+    undo.commit();
 }
 
 void CardFileSession::DataCardCopy()
 {
-    command([&] {
-        SaveCard();
-        // What the copied texts were read from goes with them, so values left
-        // as shown reach the copy as they are stored in the original.
-        std::vector<std::string> copied = values_;
-        std::vector<ShownValue> copiedShown = shownValues_;
-        copiedShown.resize(copied.size());
-        discardEdits();
-        showNewCard(insertCard());
-        values_ = std::move(copied);
-        shownValues_ = std::move(copiedShown);
-        copied_ = true;
-    });
+    Undo undo = rollback();
+    SaveCard();
+    // What the copied texts were read from goes with them, so values left
+    // as shown reach the copy as they are stored in the original.
+    std::vector<std::string> copied = values_;
+    std::vector<ShownValue> copiedShown = shownValues_;
+    copiedShown.resize(copied.size());
+    discardEdits();
+    showNewCard(insertCard());
+    values_ = std::move(copied);
+    shownValues_ = std::move(copiedShown);
+    copied_ = true;
+    undo.commit();
 }
 
 void CardFileSession::DataCardDelete()
 {
-    command([&] {
-        if (!CanDelete())
-            return;
+    if (!CanDelete())
+        return;
+    Undo undo = rollback();
+    {
+        Connection connection(path_);
         {
-            Connection connection(path_);
-            {
-                SQLite::Transaction transaction(connection.db());
-                Query remove(connection, kDeleteCard);
-                remove.bind(1, state_.CardId);
-                remove.run();
-                refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
-                transaction.commit();
-            }
-            // Pending edits of the deleted card go with it, and until another
-            // card is read the column shows none.
-            showNoCard();
-            written();
-            recount(connection);
-            written();
+            SQLite::Transaction transaction(connection.db());
+            Query remove(connection, kDeleteCard);
+            remove.bind(1, state_.CardId);
+            remove.run();
+            refuseSharedId(connection, state_.CardId, StoreError::Code::SharedIdOnDelete);
+            transaction.commit();
         }
-        ShowCard();
-        if (state_.CardCount <= 0)
-            showEmpty();
-    });
+        // Pending edits of the deleted card go with it, and until another
+        // card is read the column shows none: a failed count must not show
+        // the deleted card again.
+        showNoCard();
+        undo.keep();
+        // A failed fetch of the card taking its place leaves the cards left counted.
+        recount(connection);
+        undo.keep();
+    }
+    ShowCard();
+    if (state_.CardCount <= 0)
+        showEmpty();
+    undo.commit();
 }
 
 std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const
@@ -572,52 +489,50 @@ std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria
 
 void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
 {
-    command([&] {
-        if (criteria.empty())
-            return;
-        std::string order = termsFor(criteria, false);
-        SaveCard();
-        state_.SortOrder = std::move(order);
-        state_.SortDescription = criteria;
-        ShowCard();
-    });
+    if (criteria.empty())
+        return;
+    std::string order = termsFor(criteria, false);
+    Undo undo = rollback();
+    SaveCard();
+    state_.SortOrder = std::move(order);
+    state_.SortDescription = criteria;
+    ShowCard();
+    undo.commit();
 }
 
 void CardFileSession::Unsort()
 {
-    command([&] {
-        SaveCard();
-        state_.SortOrder.clear();
-        state_.SortDescription.clear();
-        ShowCard();
-    });
+    Undo undo = rollback();
+    SaveCard();
+    state_.SortOrder.clear();
+    state_.SortDescription.clear();
+    ShowCard();
+    undo.commit();
 }
 
-FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field,
-                                     FindDirection direction, const ProgressListener& progress)
+FindResult CardFileSession::FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
+                                     const ProgressListener& progress)
 {
     FindResult outcome;
     outcome.direction = direction;
-    command([&] {
-        // The search reads the file, so the pending edits go there first;
-        // when they cannot, nothing moves and they stay.
-        SaveCard();
-        CardSearch search;
-        search.text = text;
-        search.field = field;
-        search.backward = direction == FindDirection::Previous;
-        // The reverse of the order, every key turned, id last, so Find
-        // Previous also stops at its first match instead of reading to the end.
-        search.terms = IsSorted() ? termsFor(state_.SortDescription, search.backward)
-                                  : std::string(search.backward ? kOrderByIdReversed : kOrderById);
-        if (cardShown_)
-            search.shownId = state_.CardId;
-        search.shownIndex = std::max<std::int64_t>(state_.CardIndex, 0);
-        SearchResult result = searchCards(path_, state_.ColumnNames, search, progress);
-        outcome.outcome = result.outcome;
-        if (result.outcome != SearchOutcome::Found)
-            return;
-
+    Undo undo = rollback();
+    // The search reads the file, so the pending edits go there first;
+    // when they cannot, nothing moves and they stay.
+    SaveCard();
+    CardSearch search;
+    search.text = text;
+    search.field = field;
+    search.backward = direction == FindDirection::Previous;
+    // The reverse of the order, every key turned, id last, so Find
+    // Previous also stops at its first match instead of reading to the end.
+    search.terms = IsSorted() ? termsFor(state_.SortDescription, search.backward)
+                              : std::string(search.backward ? kOrderByIdReversed : kOrderById);
+    if (cardShown_)
+        search.shownId = state_.CardId;
+    search.shownIndex = std::max<std::int64_t>(state_.CardIndex, 0);
+    SearchResult result = searchCards(path_, state_.ColumnNames, search, progress);
+    outcome.outcome = result.outcome;
+    if (result.outcome == SearchOutcome::Found) {
         FoundCard& found = *result.card;
         Card card;
         card.id = found.id;
@@ -629,7 +544,8 @@ FindResult CardFileSession::FindCard(const std::string& text, std::optional<std:
         display(std::move(card));
         outcome.wrapped = found.wrapped;
         outcome.field = found.field;
-    });
+    }
+    undo.commit();
     return outcome;
 }
 
@@ -639,7 +555,7 @@ std::string CardFileSession::OrderedQuery() const
 }
 
 ExportResult CardFileSession::ExportCards(const std::string& target, const ExportProgress& progress,
-                                         ExportFormat format) const
+                                          ExportFormat format) const
 {
     return exportRows(path_, OrderedQuery(), state_.ColumnNames, target, progress, state_.CardCount, format,
                       state_.FieldNames);
@@ -659,42 +575,42 @@ ImportResult CardFileSession::ImportCards(const std::string& source, const Impor
 ImportResult CardFileSession::ImportCards(TextSample source, const ImportOptions& options,
                                           const ImportProgress& progress)
 {
-    ImportResult result;
-    command([&] {
-        // The pending edits go first: when they cannot be written, nothing
-        // is imported and they stay on screen.
-        SaveCard();
-        result = importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, std::move(source),
-                             options, progress);
-        if (result.cancelled || result.added == 0)
-            return;
-        std::int64_t first = result.ids.front().first;
+    Undo undo = rollback();
+    // The pending edits go first: when they cannot be written, nothing
+    // is imported and they stay on screen.
+    SaveCard();
+    ImportResult result = importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames},
+                                      std::move(source), options, progress);
+    if (result.cancelled || result.added == 0) {
+        undo.commit();
+        return result;
+    }
+    std::int64_t first = result.ids.front().first;
+    {
+        Connection connection(path_);
+        recount(connection);
+        // The cards are in the file: a failure to show one leaves them counted.
+        undo.keep();
+        // The first of the cards added in the order shown: under a sort it
+        // need not have the smallest id, and ids need not grow.
+        execute(connection, kCreateIdRuns);
         {
-            Connection connection(path_);
-            recount(connection);
-            written();
-            // The first of the cards added in the order shown: under a sort
-            // it need not have the smallest id.
-            execute(connection, kCreateIdRuns);
-            {
-                Query run(connection, kInsertIdRun);
-                for (const IdRun& ids : result.ids) {
-                    run.bind(1, ids.first);
-                    run.bind(2, ids.last);
-                    run.run();
-                    run.reset();
-                }
-            }
-            {
-                Query firstAdded(connection, firstOfIdsStatement(orderTerms()));
-                firstAdded.bind(1, result.ids.front().first);
-                firstAdded.bind(2, result.ids.back().last);
-                if (firstAdded.step() && firstAdded.holdsInteger(0))
-                    first = firstAdded.int64(0);
+            Query run(connection, kInsertIdRun);
+            for (const IdRun& ids : result.ids) {
+                run.bind(1, ids.first);
+                run.bind(2, ids.last);
+                run.run();
+                run.reset();
             }
         }
-        ShowCardAt(positionOf(first));
-    });
+        Query firstAdded(connection, firstOfIdsStatement(orderTerms()));
+        firstAdded.bind(1, result.ids.front().first);
+        firstAdded.bind(2, result.ids.back().last);
+        if (firstAdded.step() && firstAdded.holdsInteger(0))
+            first = firstAdded.int64(0);
+    }
+    ShowCardAt(positionOf(first));
+    undo.commit();
     return result;
 }
 

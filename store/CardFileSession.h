@@ -4,6 +4,7 @@
 #include "store/CardSearch.h"
 #include "store/Exporter.h"
 #include "store/Importer.h"
+#include "store/Rollback.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,10 +30,10 @@ struct SortCriterion {
 /// parallel, in field order.
 struct EditorState {
     std::int64_t CardCount = 0;
-    std::int64_t CardIndex = 0; ///< 0-based position in the current order
-    std::string SortOrder;      ///< ORDER BY list; empty means by id
+    std::int64_t CardIndex = 0;                 ///< 0-based position in the current order
+    std::string SortOrder;                      ///< ORDER BY list; empty means by id
     std::vector<SortCriterion> SortDescription; ///< the criteria SortOrder was built from
-    std::int64_t CardId = 0; ///< id of the card the value column shows
+    std::int64_t CardId = 0;                    ///< id of the card the value column shows
     std::vector<std::string> ColumnNames;
     std::vector<FieldType> ColumnTypes;
     std::vector<std::string> FieldNames;
@@ -220,14 +221,11 @@ public:
 private:
     struct Card;
 
-    /// Runs the body of a public command: when it throws, the state is put
-    /// back as it was before the command, or as of its last write to the
-    /// file (written()). A command run inside another belongs to the outer one.
-    template <class Body>
-    void command(Body&& body);
-    /// The state as it is now holds what the command has written to the file:
-    /// a later failure of the same command goes back to here, not further.
-    void written();
+    using Undo = Rollback<detail::SessionState>;
+    /// The guard of a command beginning: unless it commits, the state goes
+    /// back as it was before the command, or as of the last write to the
+    /// file it keep()s. A command run inside another belongs to the outer one.
+    Undo rollback();
     /// Writes the fields of the value column whose indexes are given to card
     /// `id`, in the transaction open on `connection`.
     void writeFields(Connection& connection, std::int64_t id, const std::vector<std::size_t>& fields) const;
@@ -245,6 +243,8 @@ private:
     /// After a save: what the column shows of these fields is what the file holds.
     void settleEdits(const std::vector<std::size_t>& fields);
     void load();
+    /// Clamps CardIndex and shows the card at that position, without saving.
+    void showCardAtIndex();
     std::optional<Card> readCard(Connection& connection, const std::string& sql) const;
     void clampIndex() noexcept;
     void display(Card card);
@@ -262,8 +262,8 @@ private:
     std::int64_t positionOf(std::int64_t id) const;
 
     std::string path_;
-    /// While a command runs: the state to go back to when it fails.
-    std::optional<detail::SessionState> undo_;
+    /// While a command runs: its guard, which puts the state back when it fails.
+    Undo* undo_ = nullptr;
 };
 
 } // namespace orvane

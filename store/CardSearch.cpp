@@ -21,14 +21,7 @@ struct RowReader {
     const ResultColumns& columns;
     int idColumn;
 
-    std::int64_t id() const
-    {
-        // Cards are saved and deleted by id; one that is no integer would
-        // name another card, or none.
-        if (!query.holdsInteger(idColumn))
-            throw StoreError(StoreError::Code::CardIdNotInteger);
-        return query.int64(idColumn);
-    }
+    std::int64_t id() const { return cardIdOf(query, idColumn); }
 
     FoundCard card(std::int64_t position, std::size_t field, bool wrapped) const
     {
@@ -51,8 +44,7 @@ struct RowReader {
 class RowTest {
 public:
     RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
-        : matcher_(matcher), columns_(columns), first_(field.value_or(0)),
-          end_(field ? *field + 1 : columns.size())
+        : matcher_(matcher), columns_(columns), first_(field.value_or(0)), end_(field ? *field + 1 : columns.size())
     {
         if (field && *field >= columns.size())
             throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
@@ -74,13 +66,6 @@ private:
     std::size_t end_;
     std::string scratch_;
 };
-
-std::int64_t countCards(Connection& connection)
-{
-    Query count(connection, kCountCards);
-    count.step();
-    return count.int64(count.column("cardcount"));
-}
 
 // Steps the order from its first card: under a sort the engine has sorted
 // every card before the first comes out, so skipping to the shown one and
@@ -145,8 +130,8 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
 
 } // namespace
 
-SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const ProgressListener& listener)
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns, const CardSearch& search,
+                         const ProgressListener& listener)
 {
     Connection connection(database);
     // One snapshot: the count and the order agree, whatever others write meanwhile.
@@ -156,9 +141,7 @@ SearchResult searchCards(const std::string& database, const std::vector<std::str
     ProgressThrottle progress(listener, result.count);
     try {
         progress.ask();
-        // With no LIMIT the engine sorts in runs merged through temporary
-        // files, as for the export, instead of holding every card at once.
-        execute(connection, "PRAGMA temp_store=FILE");
+        execute(connection, kSortInFiles);
         progress.throughStatements(connection, [&] { stepThrough(connection, columns, search, progress, result); });
     } catch (const Cancelled&) {
         return {SearchOutcome::Cancelled, std::nullopt, result.count};

@@ -16,7 +16,6 @@ enum class SearchOutcome {
     Cancelled ///< stopped on request; nothing found
 };
 
-
 /// What to look for and where to start.
 struct CardSearch {
     std::string text;
@@ -37,8 +36,8 @@ struct CardSearch {
 struct FoundCard {
     std::int64_t position = 0; ///< 0-based, in the current (forward) order
     std::int64_t id = 0;
-    std::size_t field = 0;     ///< the first field, in field order, that holds the text
-    bool wrapped = false;      ///< reached past the last (first) card, or the shown card itself
+    std::size_t field = 0;                    ///< the first field, in field order, that holds the text
+    bool wrapped = false;                     ///< reached past the last (first) card, or the shown card itself
     std::vector<std::string> texts;           ///< every field's value text
     std::vector<std::optional<double>> reals; ///< the number behind a REAL's text
 };
@@ -61,7 +60,7 @@ struct SearchResult {
 /// stopping at the first match; only the card found is kept. `listener`
 /// hears how many cards of all have been read, and may cancel. Throws on a
 /// database failure.
-SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns,
-                         const CardSearch& search, const ProgressListener& listener = {});
+SearchResult searchCards(const std::string& database, const std::vector<std::string>& columns, const CardSearch& search,
+                         const ProgressListener& listener = {});
 
 } // namespace orvane

@@ -32,8 +32,7 @@ std::string summary(StoreError::Code code, std::optional<std::int64_t> id, const
 
 StoreError::StoreError(Code code) : std::runtime_error(summary(code, {}, {}, {})), code_(code) {}
 
-StoreError::StoreError(Code code, std::int64_t id)
-    : std::runtime_error(summary(code, id, {}, {})), code_(code), id_(id)
+StoreError::StoreError(Code code, std::int64_t id) : std::runtime_error(summary(code, id, {}, {})), code_(code), id_(id)
 {
 }
 
@@ -43,7 +42,9 @@ StoreError::StoreError(Code code, std::string name)
 }
 
 StoreError::StoreError(Code code, std::string path, std::error_code systemError)
-    : std::runtime_error(summary(code, {}, path, systemError)), code_(code), name_(std::move(path)),
+    : std::runtime_error(summary(code, {}, path, systemError)),
+      code_(code),
+      name_(std::move(path)),
       systemError_(systemError)
 {
 }
@@ -65,7 +66,10 @@ std::string beginning(std::string_view text, std::size_t characters)
 } // namespace
 
 StoreError::StoreError(Code code, std::int64_t line, std::string field, std::string_view cell)
-    : std::runtime_error(summary(code, line, field, {})), code_(code), name_(std::move(field)), line_(line),
+    : std::runtime_error(summary(code, line, field, {})),
+      code_(code),
+      name_(std::move(field)),
+      line_(line),
       cell_(beginning(cell, kCellShown))
 {
 }
@@ -74,31 +78,56 @@ const char* codeName(StoreError::Code code) noexcept
 {
     using enum StoreError::Code;
     switch (code) {
-    case RealOverflow: return "RealOverflow";
-    case IntegerOverflow: return "IntegerOverflow";
-    case CardIdNotInteger: return "CardIdNotInteger";
-    case SharedIdOnSave: return "SharedIdOnSave";
-    case SharedIdOnDelete: return "SharedIdOnDelete";
-    case CardGone: return "CardGone";
-    case SaveIgnored: return "SaveIgnored";
-    case ColumnNamedTwice: return "ColumnNamedTwice";
-    case ColumnHoldsIds: return "ColumnHoldsIds";
-    case ColumnNotInData: return "ColumnNotInData";
-    case NewCardWithoutId: return "NewCardWithoutId";
-    case UnknownField: return "UnknownField";
-    case MissingColumn: return "MissingColumn";
-    case NewCardNotFound: return "NewCardNotFound";
-    case NewCardNotShown: return "NewCardNotShown";
-    case ExportWrite: return "ExportWrite";
-    case ImportRead: return "ImportRead";
-    case ImportNotUtf8: return "ImportNotUtf8";
-    case ImportUnclosedQuote: return "ImportUnclosedQuote";
-    case ImportNotInEncoding: return "ImportNotInEncoding";
-    case ImportRecordTooLong: return "ImportRecordTooLong";
-    case ImportTooManyCells: return "ImportTooManyCells";
-    case ImportNotNumber: return "ImportNotNumber";
-    case ImportNotWholeNumber: return "ImportNotWholeNumber";
-    case ImportOutOfRange: return "ImportOutOfRange";
+    case RealOverflow:
+        return "RealOverflow";
+    case IntegerOverflow:
+        return "IntegerOverflow";
+    case CardIdNotInteger:
+        return "CardIdNotInteger";
+    case SharedIdOnSave:
+        return "SharedIdOnSave";
+    case SharedIdOnDelete:
+        return "SharedIdOnDelete";
+    case CardGone:
+        return "CardGone";
+    case SaveIgnored:
+        return "SaveIgnored";
+    case ColumnNamedTwice:
+        return "ColumnNamedTwice";
+    case ColumnHoldsIds:
+        return "ColumnHoldsIds";
+    case ColumnNotInData:
+        return "ColumnNotInData";
+    case NewCardWithoutId:
+        return "NewCardWithoutId";
+    case UnknownField:
+        return "UnknownField";
+    case MissingColumn:
+        return "MissingColumn";
+    case NewCardNotFound:
+        return "NewCardNotFound";
+    case NewCardNotShown:
+        return "NewCardNotShown";
+    case ExportWrite:
+        return "ExportWrite";
+    case ImportRead:
+        return "ImportRead";
+    case ImportNotUtf8:
+        return "ImportNotUtf8";
+    case ImportUnclosedQuote:
+        return "ImportUnclosedQuote";
+    case ImportNotInEncoding:
+        return "ImportNotInEncoding";
+    case ImportRecordTooLong:
+        return "ImportRecordTooLong";
+    case ImportTooManyCells:
+        return "ImportTooManyCells";
+    case ImportNotNumber:
+        return "ImportNotNumber";
+    case ImportNotWholeNumber:
+        return "ImportNotWholeNumber";
+    case ImportOutOfRange:
+        return "ImportOutOfRange";
     }
     return "StoreError"; // a value outside the enumeration
 }

@@ -61,8 +61,8 @@ std::optional<ExportOutcome> cardFileRelation(const std::string& cardFile, const
     for (const fs::path& name : cardFileNames(cardFile)) {
         const auto same = [&](const fs::path& path) {
             struct stat file {};
-            return identity ? ::stat(path.c_str(), &file) == 0 && file.st_dev == identity->st_dev &&
-                                  file.st_ino == identity->st_ino
+            return identity ? ::stat(path.c_str(), &file) == 0 && file.st_dev == identity->st_dev
+                                  && file.st_ino == identity->st_ino
                             : path == candidate;
         };
         if (same(name))
@@ -107,7 +107,9 @@ ExportTarget::ExportTarget(const std::string& path, const std::string& cardFile)
 }
 
 ExportTarget::ExportTarget(ExportTarget&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), regular_(other.regular_),
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      regular_(other.regular_),
       refusal_(other.refusal_)
 {
 }

@@ -1,5 +1,6 @@
 #include "store/Exporter.h"
 
+#include "store/CardFile.h"
 #include "store/Connection.h"
 #include "store/ExportFile.h"
 #include "store/ExportTarget.h"
@@ -17,8 +18,7 @@ bool needsCsvQuotes(std::string_view cell)
 {
     // find_first_of would call memchr once per character of the cell, which
     // made the CSV export half as slow again as the tab export.
-    return std::any_of(cell.begin(), cell.end(),
-                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    return std::any_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 // Quotes the cell that begins at `start` of `out` when it holds a comma, a
@@ -56,10 +56,7 @@ void writeRows(const std::string& database, const std::string& query, const std:
                const std::vector<std::string>& fieldNames)
 {
     Connection connection(database);
-    // With no LIMIT, SQLite sorts in runs that it merges through temporary
-    // files; held in memory it sorts one long list instead, twice as slow
-    // here, and keeps every card at once.
-    execute(connection, "PRAGMA temp_store=FILE");
+    execute(connection, kSortInFiles);
     progress.throughStatements(connection, [&] {
         Query rows(connection, query);
         const ResultColumns bound(rows.handle(), columns);
@@ -119,10 +116,9 @@ bool namesCsv(const std::string& target)
     return true;
 }
 
-ExportResult exportRows(const std::string& database, const std::string& query,
-                        const std::vector<std::string>& columns, const std::string& target,
-                        const ExportProgress& listener, std::int64_t expected, ExportFormat format,
-                        const std::vector<std::string>& fieldNames)
+ExportResult exportRows(const std::string& database, const std::string& query, const std::vector<std::string>& columns,
+                        const std::string& target, const ExportProgress& listener, std::int64_t expected,
+                        ExportFormat format, const std::vector<std::string>& fieldNames)
 {
     ProgressThrottle progress(listener, expected);
     std::optional<ExportFile> file;

@@ -63,9 +63,8 @@ using ExportProgress = ProgressListener;
 /// quotes doubled, and a REAL is written in the shortest text that reads
 /// back to the same double; texts go out byte for byte, with no byte-order
 /// mark.
-ExportResult exportRows(const std::string& database, const std::string& query,
-                        const std::vector<std::string>& columns, const std::string& target,
-                        const ExportProgress& listener = {}, std::int64_t expected = 0,
+ExportResult exportRows(const std::string& database, const std::string& query, const std::vector<std::string>& columns,
+                        const std::string& target, const ExportProgress& listener = {}, std::int64_t expected = 0,
                         ExportFormat format = ExportFormat::Tabs, const std::vector<std::string>& fieldNames = {});
 
 } // namespace orvane

@@ -33,8 +33,8 @@ class IdRuns {
 public:
     void add(std::int64_t id)
     {
-        if (!runs_.empty() && runs_.back().last < std::numeric_limits<std::int64_t>::max() &&
-            runs_.back().last + 1 == id)
+        if (!runs_.empty() && runs_.back().last < std::numeric_limits<std::int64_t>::max()
+            && runs_.back().last + 1 == id)
             runs_.back().last = id;
         else
             runs_.push_back({id, id});
@@ -46,9 +46,10 @@ public:
         std::vector<IdRun> merged;
         for (const IdRun& run : runs_) {
             // Overlapping or touching runs become one.
-            if (!merged.empty() && (run.first <= merged.back().last ||
-                                    (merged.back().last < std::numeric_limits<std::int64_t>::max() &&
-                                     run.first == merged.back().last + 1)))
+            if (!merged.empty()
+                && (run.first <= merged.back().last
+                    || (merged.back().last < std::numeric_limits<std::int64_t>::max()
+                        && run.first == merged.back().last + 1)))
                 merged.back().last = std::max(merged.back().last, run.last);
             else
                 merged.push_back(run);
@@ -92,7 +93,8 @@ public:
         if (filled_ == 0)
             return;
         std::optional<Query> tail;
-        Query& insert = filled_ == rows_ ? *full_ : tail.emplace(connection_, insertCardStatement(fields_.columns, true, filled_));
+        Query& insert =
+            filled_ == rows_ ? *full_ : tail.emplace(connection_, insertCardStatement(fields_.columns, true, filled_));
         for (std::size_t cell = 0; cell < filled_ * count_; ++cell) {
             const int position = static_cast<int>(cell + 1);
             switch (fields_.types[cell % count_]) {

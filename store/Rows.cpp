@@ -24,8 +24,7 @@ int resultColumn(sqlite3_stmt* statement, std::string_view name)
 std::string columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
 namespace {
@@ -39,7 +38,7 @@ std::optional<ColumnKind> shownKind(sqlite3_stmt* statement, int column, ColumnK
         return std::nullopt;
     if (kind == ColumnKind::Untyped)
         return storage == SQLITE_INTEGER ? ColumnKind::Integer
-             : storage == SQLITE_FLOAT   ? ColumnKind::Real
+               : storage == SQLITE_FLOAT ? ColumnKind::Real
                                          : ColumnKind::Text;
     return kind;
 }
@@ -95,9 +94,8 @@ ResultColumns::ResultColumns(sqlite3_stmt* statement, const std::vector<std::str
     int next = 0;
     for (const std::string& name : names) {
         const char* nextName = next < sqlite3_column_count(statement) ? sqlite3_column_name(statement, next) : nullptr;
-        const int column = nextName != nullptr && equalIgnoringAsciiCase(nextName, name)
-                               ? next
-                               : resultColumn(statement, name);
+        const int column =
+            nextName != nullptr && equalIgnoringAsciiCase(nextName, name) ? next : resultColumn(statement, name);
         next = column + 1;
         index_.push_back(column);
         kind_.push_back(columnKind(sqlite3_column_decltype(statement, column)));
@@ -134,4 +132,3 @@ std::optional<double> ResultColumns::real(sqlite3_stmt* statement, std::size_t i
 }
 
 } // namespace orvane
-

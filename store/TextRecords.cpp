@@ -129,7 +129,9 @@ TextSample::~TextSample()
 }
 
 TextSample::TextSample(TextSample&& other) noexcept
-    : path_(std::move(other.path_)), bytes_(std::move(other.bytes_)), whole_(other.whole_),
+    : path_(std::move(other.path_)),
+      bytes_(std::move(other.bytes_)),
+      whole_(other.whole_),
       fd_(std::exchange(other.fd_, -1))
 {
 }
@@ -226,8 +228,7 @@ RecordReader::RecordReader(Separator separator, const std::string& encoding)
     }
 }
 
-RecordReader::RecordReader(TextSample&& sample, Separator separator, const std::string& encoding,
-                           ReadListener listener)
+RecordReader::RecordReader(TextSample&& sample, Separator separator, const std::string& encoding, ReadListener listener)
     : RecordReader(separator, encoding)
 {
     path_ = sample.path_;
@@ -393,8 +394,8 @@ bool RecordReader::parse()
         if (state == State::Plain || state == State::Quoted) {
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
-            while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n' &&
-                   *run != '\r' && utf8_.atBoundary())
+            while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n'
+                   && *run != '\r' && utf8_.atBoundary())
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);

@@ -87,8 +87,7 @@ public:
     using ReadListener = std::function<void(std::int64_t bytes)>;
 
     /// Reads the sample's file to its end, the sample first.
-    RecordReader(TextSample&& sample, Separator separator, const std::string& encoding,
-                 ReadListener listener = {});
+    RecordReader(TextSample&& sample, Separator separator, const std::string& encoding, ReadListener listener = {});
     /// Reads the sample alone; ends quietly where it ends.
     RecordReader(const TextSample& sample, Separator separator, const std::string& encoding);
     ~RecordReader();

@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::size_t kMaxNumberLength = 255;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool contains(const std::string& text, const char* part)
 {
@@ -81,7 +84,7 @@ std::size_t skipBlanks(std::string_view text)
 struct ParsedNumber {
     double value = 0.0;
     bool whole = false;
-    bool underflow = false; // not zero, yet too small for a double to be more than 0
+    bool underflow = false;  // not zero, yet too small for a double to be more than 0
     std::string_view digits; // the number without leading blanks
 };
 
@@ -144,8 +147,8 @@ double roundTo15(double value)
     if (!std::isfinite(value) || value == 0.0)
         return value;
     std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::scientific, 14).ptr;
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14).ptr;
     double rounded = value;
     std::from_chars(buffer.data(), end, rounded);
     return rounded;
@@ -167,8 +170,8 @@ void appendReal(std::string& out, double value)
     }
     // d.dddddddddddddde[+-]x: 15 significant digits, rounded by to_chars.
     std::array<char, 32> buffer{};
-    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::scientific, 14).ptr;
+    const char* end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14).ptr;
     const char* p = buffer.data();
     const bool negative = *p == '-';
     if (negative)

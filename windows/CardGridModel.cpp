@@ -53,8 +53,7 @@ Qt::ItemFlags CardGridModel::flags(const QModelIndex& index) const
 
 bool CardGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)
-        || index.column() != kValueColumn)
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != kValueColumn)
         return false;
     // A cell shows bytes that are not UTF-8 as replacement characters; only a
     // text the user really changed may replace what the session holds.

@@ -61,22 +61,38 @@ public:
     static const char* systemSource(int error)
     {
         switch (error) {
-        case ENOSPC: return QT_TR_NOOP("No space left on device");
-        case EDQUOT: return QT_TR_NOOP("Disk quota exceeded");
-        case EFBIG: return QT_TR_NOOP("File too large");
-        case EIO: return QT_TR_NOOP("Input/output error");
-        case EROFS: return QT_TR_NOOP("Read-only file system");
-        case EACCES: return QT_TR_NOOP("Permission denied");
-        case EPERM: return QT_TR_NOOP("Operation not permitted");
-        case EPIPE: return QT_TR_NOOP("Broken pipe");
-        case ENXIO: return QT_TR_NOOP("No such device or address");
-        case ENOENT: return QT_TR_NOOP("No such file or directory");
-        case EISDIR: return QT_TR_NOOP("Is a directory");
-        case ENOMEM: return QT_TR_NOOP("Cannot allocate memory");
-        case EBADF: return QT_TR_NOOP("Bad file descriptor");
-        case EINTR: return QT_TR_NOOP("Interrupted system call");
-        case ESTALE: return QT_TR_NOOP("Stale file handle");
-        default: return nullptr;
+        case ENOSPC:
+            return QT_TR_NOOP("No space left on device");
+        case EDQUOT:
+            return QT_TR_NOOP("Disk quota exceeded");
+        case EFBIG:
+            return QT_TR_NOOP("File too large");
+        case EIO:
+            return QT_TR_NOOP("Input/output error");
+        case EROFS:
+            return QT_TR_NOOP("Read-only file system");
+        case EACCES:
+            return QT_TR_NOOP("Permission denied");
+        case EPERM:
+            return QT_TR_NOOP("Operation not permitted");
+        case EPIPE:
+            return QT_TR_NOOP("Broken pipe");
+        case ENXIO:
+            return QT_TR_NOOP("No such device or address");
+        case ENOENT:
+            return QT_TR_NOOP("No such file or directory");
+        case EISDIR:
+            return QT_TR_NOOP("Is a directory");
+        case ENOMEM:
+            return QT_TR_NOOP("Cannot allocate memory");
+        case EBADF:
+            return QT_TR_NOOP("Bad file descriptor");
+        case EINTR:
+            return QT_TR_NOOP("Interrupted system call");
+        case ESTALE:
+            return QT_TR_NOOP("Stale file handle");
+        default:
+            return nullptr;
         }
     }
 

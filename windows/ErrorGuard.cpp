@@ -74,11 +74,9 @@ public:
         case NewCardNotShown:
             return tr("The new card with id %1 could not be shown.").arg(e.id());
         case ExportWrite:
-            return tr("Unable to write %1: %2")
-                .arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
+            return tr("Unable to write %1: %2").arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
         case ImportRead:
-            return tr("Unable to read %1: %2")
-                .arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
+            return tr("Unable to read %1: %2").arg(QString::fromLocal8Bit(e.name()), systemText(e.systemError()));
         case ImportNotUtf8:
             return tr("Line %1 is not UTF-8 text.").arg(e.line());
         case ImportUnclosedQuote:

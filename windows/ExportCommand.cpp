@@ -37,7 +37,7 @@ bool ExportCommand::ask(const CardFileSession& session)
     target_ = target;
     // The CSV filter, or a name that asks for it, whichever filter is chosen.
     format_ = chosenFilter == csv || namesCsv(QFile::encodeName(target).toStdString()) ? ExportFormat::Csv
-                                                                                      : ExportFormat::Tabs;
+                                                                                       : ExportFormat::Tabs;
     return true;
 }
 

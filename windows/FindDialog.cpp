@@ -26,8 +26,7 @@ TFindDialog::TFindDialog(const std::vector<std::string>& fields, QWidget* editor
     announcer_ = new Announcer(*this);
     connect(ui->FindWhat, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     connect(ui->FindBtnNext, &QPushButton::clicked, this, [this] { emit findRequested(FindDirection::Next); });
-    connect(ui->FindBtnPrevious, &QPushButton::clicked, this,
-            [this] { emit findRequested(FindDirection::Previous); });
+    connect(ui->FindBtnPrevious, &QPushButton::clicked, this, [this] { emit findRequested(FindDirection::Previous); });
     connect(ui->FindBtnClose, &QPushButton::clicked, this, &QDialog::close);
     updateButtons();
 }

@@ -13,9 +13,6 @@ namespace {
 
 // A cell shows a value whole up to this length; a longer one is edited here.
 constexpr int kLongValue = 1000;
-// A piece ends after a space in its last stretch when there is one, so the
-// editor's break looks like a wrapped line.
-constexpr int kBreakSearch = 512;
 // Typing into a piece lets it grow this long before it is broken again, so
 // the breaks do not move on every key.
 constexpr int kLongestParagraph = 2 * LongTextEdit::kPieceLength;
@@ -32,100 +29,15 @@ LongTextEdit::LongTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 
 bool LongTextEdit::suits(const QString& value)
 {
-    if (value.size() > kLongValue)
-        return true;
-    for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), kParagraphBreak})
-        if (value.contains(c))
-            return true;
-    return false;
-}
-
-QStringView LongTextEdit::breakText(Break kind)
-{
-    switch (kind) {
-    case Break::Own:
-        return {};
-    case Break::CarriageReturn:
-        return u"\r";
-    case Break::CarriageReturnLineFeed:
-        return u"\r\n";
-    case Break::ParagraphSeparator:
-        return u"\u2029";
-    case Break::FrameStart:
-        return u"\uFDD0";
-    case Break::FrameEnd:
-        return u"\uFDD1";
-    }
-    return {};
-}
-
-qsizetype LongTextEdit::pieceEnd(QStringView line, qsizetype start)
-{
-    qsizetype cut = start + kPieceLength;
-    const qsizetype space = line.mid(cut - kBreakSearch, kBreakSearch).lastIndexOf(u' ');
-    if (space >= 0)
-        return cut - kBreakSearch + space + 1;
-    // Never between the two halves of a character outside the BMP.
-    if (line.at(cut - 1).isHighSurrogate())
-        --cut;
-    return cut;
-}
-
-void LongTextEdit::appendPieces(Laid& laid, QStringView line)
-{
-    qsizetype start = 0;
-    while (line.size() - start > kPieceLength) {
-        const qsizetype cut = pieceEnd(line, start);
-        laid.text += line.mid(start, cut - start);
-        laid.marks.push_back({static_cast<int>(laid.text.size()), Break::Own});
-        laid.text += QLatin1Char('\n');
-        start = cut;
-    }
-    laid.text += line.mid(start);
-}
-
-LongTextEdit::Laid LongTextEdit::layOut(QStringView value)
-{
-    Laid laid;
-    laid.text.reserve(value.size() + value.size() / kPieceLength + 1);
-    const qsizetype size = value.size();
-    qsizetype start = 0;
-    for (;;) {
-        qsizetype end = start;
-        char16_t c = 0;
-        for (; end < size; ++end) {
-            c = value[end].unicode();
-            if (c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
-                break;
-        }
-        appendPieces(laid, value.mid(start, end - start));
-        if (end == size)
-            return laid;
-        qsizetype width = 1;
-        const int at = static_cast<int>(laid.text.size());
-        if (c == u'\r' && end + 1 < size && value[end + 1] == u'\n') {
-            laid.marks.push_back({at, Break::CarriageReturnLineFeed});
-            width = 2;
-        } else if (c == u'\r') {
-            laid.marks.push_back({at, Break::CarriageReturn});
-        } else if (c == 0x2029) {
-            laid.marks.push_back({at, Break::ParagraphSeparator});
-        } else if (c == 0xFDD0) {
-            laid.marks.push_back({at, Break::FrameStart});
-        } else if (c == 0xFDD1) {
-            laid.marks.push_back({at, Break::FrameEnd});
-        }
-        laid.text += QLatin1Char('\n');
-        start = end + width;
-    }
+    return value.size() > kLongValue || LaidValue::holdsLineBreak(value);
 }
 
 void LongTextEdit::replaceAll(const QString& value)
 {
-    Laid laid = layOut(value);
-    marks_ = std::move(laid.marks);
+    LaidValue laid(value);
+    marks_ = laid.takeMarks();
     loading_ = true;
-    setPlainText(laid.text);
+    setPlainText(laid.text());
     loading_ = false;
 }
 
@@ -147,28 +59,9 @@ void LongTextEdit::takeOver(const QString& edited, qsizetype cursor)
     setUndoRedoEnabled(false);
     document()->setModified(true);
     QTextCursor place = textCursor();
-    place.setPosition(documentPosition(cursor));
+    place.setPosition(LaidValue::documentPosition(marks_, cursor));
     setTextCursor(place);
     ensureCursorVisible();
-}
-
-int LongTextEdit::documentPosition(qsizetype offset) const
-{
-    // Each break of the editor's own adds a character the value does not
-    // have; each CR LF pair is one character of the document.
-    qsizetype shift = 0;
-    for (const Mark& mark : marks_) {
-        const qsizetype at = mark.at - shift;
-        if (at >= offset)
-            break;
-        if (mark.kind == Break::Own) {
-            ++shift;
-        } else if (mark.kind == Break::CarriageReturnLineFeed) {
-            offset = std::max(offset, at + 2); // never between the CR and its LF
-            --shift;
-        }
-    }
-    return static_cast<int>(offset + shift);
 }
 
 QString LongTextEdit::value() const
@@ -185,16 +78,16 @@ void LongTextEdit::dropUndo()
         setUndoRedoEnabled(false);
 }
 
-void LongTextEdit::insertLaid(QTextCursor& cursor, const Laid& laid)
+void LongTextEdit::insertLaid(QTextCursor& cursor, const LaidValue& laid)
 {
-    if (!laid.marks.empty())
+    if (!laid.marks().empty())
         dropUndo();
     const int start = cursor.selectionStart();
     replacing_ = true;
-    cursor.insertText(laid.text);
+    cursor.insertText(laid.text());
     replacing_ = false;
     const auto middle = static_cast<std::ptrdiff_t>(marks_.size());
-    for (const Mark& mark : laid.marks)
+    for (const Mark& mark : laid.marks())
         marks_.push_back({start + mark.at, mark.kind});
     std::inplace_merge(marks_.begin(), marks_.begin() + middle, marks_.end(),
                        [](const Mark& a, const Mark& b) { return a.at < b.at; });
@@ -208,7 +101,7 @@ void LongTextEdit::splitLongParagraphs(int from, int to)
         if (block.length() - 1 > kLongestParagraph) {
             const QString text = block.text();
             for (qsizetype start = 0; text.size() - start > kPieceLength;) {
-                start = pieceEnd(text, start);
+                start = LaidValue::pieceEnd(text, start);
                 cuts.push_back(block.position() + static_cast<int>(start));
             }
         }
@@ -225,17 +118,17 @@ void LongTextEdit::splitLongParagraphs(int from, int to)
         replacing_ = true;
         cursor.insertBlock();
         replacing_ = false;
-        const auto place = std::lower_bound(marks_.begin(), marks_.end(), *cut,
-                                            [](const Mark& mark, int at) { return mark.at < at; });
-        marks_.insert(place, {*cut, Break::Own});
+        const auto place =
+            std::lower_bound(marks_.begin(), marks_.end(), *cut, [](const Mark& mark, int at) { return mark.at < at; });
+        marks_.insert(place, {*cut, LaidValue::Break::Own});
     }
 }
 
 bool LongTextEdit::isOwnBreak(int position) const
 {
-    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), position,
-                                       [](const Mark& m, int at) { return m.at < at; });
-    return mark != marks_.end() && mark->at == position && mark->kind == Break::Own;
+    const auto mark =
+        std::lower_bound(marks_.begin(), marks_.end(), position, [](const Mark& m, int at) { return m.at < at; });
+    return mark != marks_.end() && mark->at == position && mark->kind == LaidValue::Break::Own;
 }
 
 void LongTextEdit::followChange(int position, int removed, int added)
@@ -258,35 +151,7 @@ void LongTextEdit::followChange(int position, int removed, int added)
 
 QString LongTextEdit::textBetween(int from, int to) const
 {
-    const QString raw = document()->toRawText();
-    to = std::min<int>(to, static_cast<int>(raw.size()));
-    // Should the breaks ever not be where they were put, the text goes as the
-    // user sees it, every break a line break, rather than losing characters.
-    const bool trusted = std::all_of(marks_.begin(), marks_.end(), [&raw](const Mark& mark) {
-        return mark.at < raw.size() && raw.at(mark.at) == kParagraphBreak;
-    });
-    QString text;
-    text.reserve(std::max(0, to - from));
-    auto mark = trusted ? std::lower_bound(marks_.begin(), marks_.end(), from,
-                                           [](const Mark& m, int at) { return m.at < at; })
-                        : marks_.end();
-    qsizetype start = from;
-    while (start < to) {
-        qsizetype end = raw.indexOf(kParagraphBreak, start);
-        if (end < 0 || end >= to)
-            end = to;
-        text += QStringView(raw).mid(start, end - start);
-        if (end == to)
-            break;
-        while (mark != marks_.end() && mark->at < end)
-            ++mark;
-        if (mark != marks_.end() && mark->at == end)
-            text += breakText(mark->kind);
-        else
-            text += QLatin1Char('\n');
-        start = end + 1;
-    }
-    return text;
+    return LaidValue::textBetween(document()->toRawText(), marks_, from, to);
 }
 
 void LongTextEdit::keyPressEvent(QKeyEvent* event)
@@ -303,7 +168,7 @@ void LongTextEdit::keyPressEvent(QKeyEvent* event)
     QTextCursor cursor = textCursor();
     if (enter && modifiers == Qt::ShiftModifier) {
         event->accept();
-        insertLaid(cursor, layOut(u"\n"));
+        insertLaid(cursor, LaidValue(u"\n"));
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
@@ -339,7 +204,7 @@ void LongTextEdit::insertFromMimeData(const QMimeData* source)
     // handed to the document whole would be laid out whole.
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    insertLaid(cursor, layOut(source->text()));
+    insertLaid(cursor, LaidValue(source->text()));
     setTextCursor(cursor);
     splitLongParagraphs(start, textCursor().position());
     ensureCursorVisible();

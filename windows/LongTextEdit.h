@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LaidValue.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringView>
@@ -13,13 +15,11 @@ namespace orvane {
 /// Laying out one paragraph costs time and memory in proportion to its
 /// length, again for every key typed into it; a line of megabytes would stall
 /// the window. So a line longer than `kPieceLength` is laid out in pieces,
-/// broken where the editor chooses, whether it was loaded, pasted or typed.
-/// Those breaks are the editor's own: they never reach the value, and
-/// Backspace and Delete step over them. A document also makes a paragraph
-/// break of a carriage return, a CR LF pair, U+2029 and two reserved
-/// characters; the editor keeps what each such break stood for, so every
-/// character of the value comes back. A value holding breaks of either kind
-/// has no undo; Escape drops the edit.
+/// whether it was loaded, pasted or typed, and the editor keeps what each
+/// paragraph break of its document stands for (LaidValue), so every
+/// character of the value comes back. Backspace and Delete step over the
+/// editor's own breaks. A value holding breaks other than line feeds has no
+/// undo; Escape drops the edit.
 ///
 /// Return and Enter end the edit, as in every other cell; Shift+Return
 /// starts a new line.
@@ -27,7 +27,7 @@ class LongTextEdit final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    static constexpr int kPieceLength = 4096;
+    static constexpr int kPieceLength = LaidValue::kPieceLength;
 
     explicit LongTextEdit(QWidget* parent = nullptr);
 
@@ -55,38 +55,18 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    /// What a paragraph break of the document stands for in the value, where
-    /// it is not a line feed.
-    enum class Break : char { Own, CarriageReturn, CarriageReturnLineFeed, ParagraphSeparator, FrameStart, FrameEnd };
-    struct Mark {
-        int at; ///< document position of the break
-        Break kind;
-    };
-    /// A text as the document holds it: line feeds for every break, and the
-    /// breaks that are no line feed of the value.
-    struct Laid {
-        QString text;
-        std::vector<Mark> marks;
-    };
-
-    static Laid layOut(QStringView value);
-    static void appendPieces(Laid& laid, QStringView line);
-    static qsizetype pieceEnd(QStringView line, qsizetype start);
-    static QStringView breakText(Break kind);
+    using Mark = LaidValue::Mark;
 
     /// Puts `value` in the document, laid out, in place of all it held.
     void replaceAll(const QString& value);
     /// Puts a laid-out text in place of the cursor's selection.
-    void insertLaid(QTextCursor& cursor, const Laid& laid);
+    void insertLaid(QTextCursor& cursor, const LaidValue& laid);
     /// Breaks the paragraphs between two positions that grew too long.
     void splitLongParagraphs(int from, int to);
     void dropUndo();
     void followChange(int position, int removed, int added);
     bool isOwnBreak(int position) const;
-    /// Where a position in the value lies in the document.
-    int documentPosition(qsizetype offset) const;
-    /// The text between two positions of the document, without the editor's
-    /// own breaks and with every other break as the value had it.
+    /// The value's text between two positions of the document.
     QString textBetween(int from, int to) const;
 
     QString original_;

@@ -89,8 +89,7 @@ void HelpLinkLabel::mousePressEvent(QMouseEvent* event)
 void HelpLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     // Like a button: a press dragged off the label before release is no click.
-    const bool click = pressed_ && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click)
@@ -236,8 +235,7 @@ void TMainForm::DBopenButtonClick(QObject* sender)
         if (path.isEmpty())
             return;
         if (!isCardFile(QFile::encodeName(path).toStdString())) {
-            prompts_.inform(this, tr("Invalid Orvane Database"),
-                            tr("The database is not a valid Orvane database."));
+            prompts_.inform(this, tr("Invalid Orvane Database"), tr("The database is not a valid Orvane database."));
             return;
         }
         OpenEditor(sender, path);

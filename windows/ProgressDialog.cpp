@@ -84,8 +84,7 @@ bool ProgressDialog::update(std::int64_t done, std::int64_t total)
     dialog_->setValue(count_ == Count::Read ? 0 : barSteps(done, barTotal));
     // Input for the window waits while the dialog is not up yet; once it is,
     // the window is blocked and only the dialog takes input.
-    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (dialog_->isVisible() && !arrowCursor_) {
         // The window's wait cursor would hide that Cancel can be clicked.
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -94,8 +94,7 @@ bool QtPrompts::confirm(QWidget* parent, const QString& caption, const QString& 
 
 bool QtPrompts::reportFailure(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Orvane"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox box(QMessageBox::Critical, tr("Orvane"), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     plainText(box);
     box.setInformativeText(tr("OK carries on. Cancel ends Orvane; everything saved so far stays saved."));

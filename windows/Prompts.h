@@ -11,11 +11,11 @@ namespace orvane {
 
 /// What a file dialog is asked for.
 struct FileDialogRequest {
-    QString title;       ///< empty: the toolkit's default title
-    QString filter;      ///< Qt name filters separated by ";;"; the first is selected
-    QString initialPath; ///< the name to start from, or empty
-    bool confirmOverwrite = true; ///< save dialogs: ask before replacing a file
-    bool folderMustExist = false; ///< save dialogs: refuse a name in a folder that does not exist
+    QString title;                   ///< empty: the toolkit's default title
+    QString filter;                  ///< Qt name filters separated by ";;"; the first is selected
+    QString initialPath;             ///< the name to start from, or empty
+    bool confirmOverwrite = true;    ///< save dialogs: ask before replacing a file
+    bool folderMustExist = false;    ///< save dialogs: refuse a name in a folder that does not exist
     bool fileMustBeWritable = false; ///< open dialogs: refuse a file that could not be changed in place
     QString* chosenFilter = nullptr; ///< when set, receives the filter selected as the dialog closed
 };

@@ -148,9 +148,8 @@ void TextFilePreview::showPreview()
         for (const auto& record : records)
             columns = std::max(columns, record.size());
         for (std::size_t i = 0; i < columns; ++i)
-            titles << (header && !records.empty() && i < records.front().size()
-                           ? boundedBeginning(records.front()[i])
-                           : QString::number(i + 1));
+            titles << (header && !records.empty() && i < records.front().size() ? boundedBeginning(records.front()[i])
+                                                                                : QString::number(i + 1));
     }
     if (header && !records.empty())
         records.erase(records.begin());

@@ -36,8 +36,7 @@ public:
     /// `sample` must outlive this. `fieldNames` head the preview's columns
     /// and are what the first line is matched against; without them the
     /// columns are numbered, or named by the first line when it holds names.
-    TextFilePreview(const TextSample& sample, Controls controls, std::vector<std::string> fieldNames,
-                    QObject* parent);
+    TextFilePreview(const TextSample& sample, Controls controls, std::vector<std::string> fieldNames, QObject* parent);
 
     Separator separator() const;
     /// The chosen encoding's ICU name.

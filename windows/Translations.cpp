@@ -66,8 +66,7 @@ Translations::Translations(const QStringList& languages) : language_(translation
     // Qt's own texts (file dialogs, the buttons of message boxes) in the same
     // language, from the system's Qt translations.
     const QString toolkitLanguage = language_.section(QLatin1Char('_'), 0, 0);
-    if (toolkit_.load(QStringLiteral("qtbase_") + toolkitLanguage,
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (toolkit_.load(QStringLiteral("qtbase_") + toolkitLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkit_);
 }
 

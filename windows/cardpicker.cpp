@@ -34,12 +34,10 @@ int CardNumberBox::valueFromText(const QString& text) const
     return static_cast<int>(std::clamp<qlonglong>(value, minimum(), maximum()));
 }
 
-TCardPicker::TCardPicker(QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TCardPicker>())
+TCardPicker::TCardPicker(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TCardPicker>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     ui->PickerLabel->setTextFormat(Qt::PlainText);
     connect(ui->BtnOK, &QPushButton::clicked, this, &QDialog::accept);

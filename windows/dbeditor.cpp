@@ -193,10 +193,12 @@ void TDBeditor::keyPressEvent(QKeyEvent* event)
 
 void TDBeditor::closeSaving(bool quit)
 {
-    perform({}, [this] { session_.SaveCard(); }, [this, quit] {
-        quitOnClose_ = quit;
-        done(QDialog::Rejected);
-    });
+    perform(
+        {}, [this] { session_.SaveCard(); },
+        [this, quit] {
+            quitOnClose_ = quit;
+            done(QDialog::Rejected);
+        });
 }
 
 void TDBeditor::MenuFileCloseClick()
@@ -260,7 +262,7 @@ void TDBeditor::DataCardDelete()
 {
     const auto ask = [this] {
         return session_.CanDelete()
-            && prompts_.confirm(this, tr("Delete Card..."), tr("Are you sure you want to delete this card?"));
+               && prompts_.confirm(this, tr("Delete Card..."), tr("Are you sure you want to delete this card?"));
     };
     perform(ask, [this] { session_.DataCardDelete(); });
 }
@@ -338,7 +340,8 @@ void TDBeditor::MenuDataFindFn()
     guarded(this, prompts_, [this] {
         if (!find_) {
             find_ = new TFindDialog(session_.state().FieldNames, this);
-            connect(find_, &TFindDialog::findRequested, this, [this](FindDirection direction) { FindCardClick(direction); });
+            connect(find_, &TFindDialog::findRequested, this,
+                    [this](FindDirection direction) { FindCardClick(direction); });
         }
         find_->present();
     });

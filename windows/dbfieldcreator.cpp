@@ -87,8 +87,7 @@ void TFieldCreator::BtnAddClick(QObject*)
         const QString name = trimControlAndBlanks(ui->FieldNameEdit->text());
         const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
         if (name.isEmpty()) {
-            prompts_.inform(this, tr("Invalid Field Name"),
-                            tr("Please enter a valid field name."));
+            prompts_.inform(this, tr("Invalid Field Name"), tr("Please enter a valid field name."));
             return;
         }
         ListGrid::append(*ui->FieldStringGrid, {name, name}, {typeText(type), QVariant::fromValue(type)});
@@ -109,8 +108,8 @@ std::vector<FieldDef> TFieldCreator::fields() const
     std::vector<FieldDef> list;
     list.reserve(static_cast<std::size_t>(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
-        list.push_back({grid->item(row, 0)->text().toStdString(),
-                        grid->item(row, 1)->data(Qt::UserRole).value<FieldType>()});
+        list.push_back(
+            {grid->item(row, 0)->text().toStdString(), grid->item(row, 1)->data(Qt::UserRole).value<FieldType>()});
     return list;
 }
 

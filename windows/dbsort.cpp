@@ -22,8 +22,7 @@ TDBSort::TDBSort(Prompts& prompts, QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TDBSort>()), prompts_(prompts)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     ui->SortDirection->clear();
     for (const SortDirection direction : {SortDirection::Increasing, SortDirection::Decreasing})
@@ -42,8 +41,8 @@ void TDBSort::fitLabels()
 {
     // The labels get the room their captions need in the user's font; the
     // combo boxes give way on the left and keep their right edge.
-    const int labelWidth = std::max({ui->SortLabel1->width(), ui->SortLabel1->sizeHint().width(),
-                                     ui->SortLabel2->sizeHint().width()});
+    const int labelWidth =
+        std::max({ui->SortLabel1->width(), ui->SortLabel1->sizeHint().width(), ui->SortLabel2->sizeHint().width()});
     const int comboLeft = std::max(ui->SortFields->x(), ui->SortLabel1->x() + labelWidth + 6);
     for (QLabel* label : {ui->SortLabel1, ui->SortLabel2})
         label->resize(labelWidth, label->height());
@@ -84,8 +83,7 @@ std::vector<SortCriterion> TDBSort::criteria() const
         const QTableWidgetItem* key = grid->item(row, kKeyColumn);
         const QTableWidgetItem* direction = grid->item(row, kDirectionColumn);
         rows.push_back({key ? key->data(Qt::UserRole).toByteArray().toStdString() : std::string(),
-                        direction ? direction->data(Qt::UserRole).value<SortDirection>()
-                                  : SortDirection::Increasing});
+                        direction ? direction->data(Qt::UserRole).value<SortDirection>() : SortDirection::Increasing});
     }
     return rows;
 }
@@ -103,8 +101,8 @@ void TDBSort::BtnDeleteClick()
 {
     guarded(this, prompts_, [&] {
         const auto row = ListGrid::currentRow(this, prompts_, *ui->SortGrid);
-        if (row && prompts_.confirm(this, tr("Delete Sort Criteria"),
-                                    tr("Are you sure you want to delete this criteria?")))
+        if (row
+            && prompts_.confirm(this, tr("Delete Sort Criteria"), tr("Are you sure you want to delete this criteria?")))
             ui->SortGrid->removeRow(*row);
     });
 }

@@ -22,7 +22,10 @@ long passesLeft = 0;
 long injected = 0;
 bool readsFail = false;
 
-sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<FaultFile*>(file)->real; }
+sqlite3_file* real(sqlite3_file* file)
+{
+    return reinterpret_cast<FaultFile*>(file)->real;
+}
 
 // True when this counted call is to fail.
 bool shouldFail()
@@ -77,20 +80,60 @@ int xSync(sqlite3_file* f, int flags)
         return SQLITE_IOERR_FSYNC;
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return real(f)->pMethods->xFileSize(real(f), s); }
-int xLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int xCheckReservedLock(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
-int xFileControl(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
-int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int xShmMap(sqlite3_file* f, int i, int s, int e, void volatile** p) { return real(f)->pMethods->xShmMap(real(f), i, s, e, p); }
-int xShmLock(sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
-void xShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int xShmUnmap(sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* s)
+{
+    return real(f)->pMethods->xFileSize(real(f), s);
+}
+int xLock(sqlite3_file* f, int l)
+{
+    return real(f)->pMethods->xLock(real(f), l);
+}
+int xUnlock(sqlite3_file* f, int l)
+{
+    return real(f)->pMethods->xUnlock(real(f), l);
+}
+int xCheckReservedLock(sqlite3_file* f, int* r)
+{
+    return real(f)->pMethods->xCheckReservedLock(real(f), r);
+}
+int xFileControl(sqlite3_file* f, int op, void* a)
+{
+    return real(f)->pMethods->xFileControl(real(f), op, a);
+}
+int xSectorSize(sqlite3_file* f)
+{
+    return real(f)->pMethods->xSectorSize(real(f));
+}
+int xDeviceCharacteristics(sqlite3_file* f)
+{
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+}
+int xShmMap(sqlite3_file* f, int i, int s, int e, void volatile** p)
+{
+    return real(f)->pMethods->xShmMap(real(f), i, s, e, p);
+}
+int xShmLock(sqlite3_file* f, int o, int n, int fl)
+{
+    return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+}
+void xShmBarrier(sqlite3_file* f)
+{
+    real(f)->pMethods->xShmBarrier(real(f));
+}
+int xShmUnmap(sqlite3_file* f, int d)
+{
+    return real(f)->pMethods->xShmUnmap(real(f), d);
+}
 // No memory mapping: every page must go through xWrite to be counted.
-int xFetch(sqlite3_file*, sqlite3_int64, int, void** p) { *p = nullptr; return SQLITE_OK; }
-int xUnfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
+int xFetch(sqlite3_file*, sqlite3_int64, int, void** p)
+{
+    *p = nullptr;
+    return SQLITE_OK;
+}
+int xUnfetch(sqlite3_file*, sqlite3_int64, void*)
+{
+    return SQLITE_OK;
+}
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
@@ -100,18 +143,54 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     file->pMethods = wrapper->real->pMethods ? &faultMethods : nullptr;
     return rc;
 }
-int xDelete(sqlite3_vfs*, const char* n, int s) { return realVfs->xDelete(realVfs, n, s); }
-int xAccess(sqlite3_vfs*, const char* n, int f, int* o) { return realVfs->xAccess(realVfs, n, f, o); }
-int xFullPathname(sqlite3_vfs*, const char* n, int s, char* o) { return realVfs->xFullPathname(realVfs, n, s, o); }
-void* xDlOpen(sqlite3_vfs*, const char* n) { return realVfs->xDlOpen(realVfs, n); }
-void xDlError(sqlite3_vfs*, int n, char* m) { realVfs->xDlError(realVfs, n, m); }
-void (*xDlSym(sqlite3_vfs*, void* h, const char* s))(void) { return realVfs->xDlSym(realVfs, h, s); }
-void xDlClose(sqlite3_vfs*, void* h) { realVfs->xDlClose(realVfs, h); }
-int xRandomness(sqlite3_vfs*, int n, char* o) { return realVfs->xRandomness(realVfs, n, o); }
-int xSleep(sqlite3_vfs*, int us) { return realVfs->xSleep(realVfs, us); }
-int xCurrentTime(sqlite3_vfs*, double* t) { return realVfs->xCurrentTime(realVfs, t); }
-int xGetLastError(sqlite3_vfs*, int n, char* m) { return realVfs->xGetLastError(realVfs, n, m); }
-int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return realVfs->xCurrentTimeInt64(realVfs, t); }
+int xDelete(sqlite3_vfs*, const char* n, int s)
+{
+    return realVfs->xDelete(realVfs, n, s);
+}
+int xAccess(sqlite3_vfs*, const char* n, int f, int* o)
+{
+    return realVfs->xAccess(realVfs, n, f, o);
+}
+int xFullPathname(sqlite3_vfs*, const char* n, int s, char* o)
+{
+    return realVfs->xFullPathname(realVfs, n, s, o);
+}
+void* xDlOpen(sqlite3_vfs*, const char* n)
+{
+    return realVfs->xDlOpen(realVfs, n);
+}
+void xDlError(sqlite3_vfs*, int n, char* m)
+{
+    realVfs->xDlError(realVfs, n, m);
+}
+void (*xDlSym(sqlite3_vfs*, void* h, const char* s))(void)
+{
+    return realVfs->xDlSym(realVfs, h, s);
+}
+void xDlClose(sqlite3_vfs*, void* h)
+{
+    realVfs->xDlClose(realVfs, h);
+}
+int xRandomness(sqlite3_vfs*, int n, char* o)
+{
+    return realVfs->xRandomness(realVfs, n, o);
+}
+int xSleep(sqlite3_vfs*, int us)
+{
+    return realVfs->xSleep(realVfs, us);
+}
+int xCurrentTime(sqlite3_vfs*, double* t)
+{
+    return realVfs->xCurrentTime(realVfs, t);
+}
+int xGetLastError(sqlite3_vfs*, int n, char* m)
+{
+    return realVfs->xGetLastError(realVfs, n, m);
+}
+int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t)
+{
+    return realVfs->xCurrentTimeInt64(realVfs, t);
+}
 
 } // namespace
 
@@ -120,10 +199,25 @@ void installFaultVfs()
     if (realVfs != nullptr)
         return;
     realVfs = sqlite3_vfs_find(nullptr);
-    faultMethods = sqlite3_io_methods{3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize,
-                                      xLock, xUnlock, xCheckReservedLock, xFileControl,
-                                      xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                                      xShmBarrier, xShmUnmap, xFetch, xUnfetch};
+    faultMethods = sqlite3_io_methods{3,
+                                      xClose,
+                                      xRead,
+                                      xWrite,
+                                      xTruncate,
+                                      xSync,
+                                      xFileSize,
+                                      xLock,
+                                      xUnlock,
+                                      xCheckReservedLock,
+                                      xFileControl,
+                                      xSectorSize,
+                                      xDeviceCharacteristics,
+                                      xShmMap,
+                                      xShmLock,
+                                      xShmBarrier,
+                                      xShmUnmap,
+                                      xFetch,
+                                      xUnfetch};
     std::memset(&faultVfs, 0, sizeof faultVfs);
     faultVfs.iVersion = 2;
     faultVfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + realVfs->szOsFile;
@@ -160,6 +254,9 @@ void disarmFault()
     readsFail = false;
 }
 
-long faultsInjected() { return injected; }
+long faultsInjected()
+{
+    return injected;
+}
 
 } // namespace faults

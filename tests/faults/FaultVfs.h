@@ -5,7 +5,7 @@
 namespace faults {
 
 enum class FaultMode {
-    Once,      ///< only the chosen call fails; SQLite's own rollback may still write
+    Once,       ///< only the chosen call fails; SQLite's own rollback may still write
     Persistent, ///< the chosen call and every later one fail, like a disk that went away
     ReadsAfter  ///< the chosen call passes, and every read after it fails: a step after a commit
 };

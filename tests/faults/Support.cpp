@@ -1,6 +1,5 @@
 #include "Support.h"
 
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,12 +15,14 @@ namespace faults {
 
 std::string makeCardFile(const std::string& path, int cards)
 {
-    orvane::createCardFile(path, {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"Price", orvane::FieldType::Real}});
+    orvane::createCardFile(
+        path,
+        {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"Price", orvane::FieldType::Real}});
     RawDb db(path);
     db.exec("BEGIN");
     for (int i = 1; i <= cards; ++i)
-        db.exec("INSERT INTO data (field0, field1, field2) VALUES ('text " + std::to_string(i) +
-                "', " + std::to_string(i) + ", " + std::to_string(i) + ".5)");
+        db.exec("INSERT INTO data (field0, field1, field2) VALUES ('text " + std::to_string(i) + "', "
+                + std::to_string(i) + ", " + std::to_string(i) + ".5)");
     db.exec("COMMIT");
     return path;
 }
@@ -59,8 +60,7 @@ std::vector<std::string> dump(const std::string& path)
     std::vector<std::string> lines;
     std::vector<std::string> tables;
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db.handle(), "SELECT type, name, sql FROM sqlite_master ORDER BY name", -1,
-                       &statement, nullptr);
+    sqlite3_prepare_v2(db.handle(), "SELECT type, name, sql FROM sqlite_master ORDER BY name", -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
@@ -120,8 +120,8 @@ ChildOutcome runInChild(const std::function<std::string()>& body, int watchdogSe
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             result.hung = true;
             ::kill(pid, SIGKILL);

@@ -39,10 +39,10 @@ std::vector<std::string> dump(const std::string& path);
 
 /// What a body run in a child process came to.
 struct ChildOutcome {
-    bool hung = false;   ///< killed by the watchdog
-    int signal = 0;      ///< the signal that ended it, 0 if it exited
+    bool hung = false; ///< killed by the watchdog
+    int signal = 0;    ///< the signal that ended it, 0 if it exited
     int exitCode = 0;
-    std::string output;  ///< what the body returned
+    std::string output; ///< what the body returned
 };
 
 /// Runs `body` in a forked child under a generous watchdog, so a crash or a

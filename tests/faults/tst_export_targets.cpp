@@ -79,30 +79,32 @@ TEST(ExportTargets, AReaderThatNeverReadsIsCancelledWithTheCardsWrittenCounted)
 
     // In a child under a watchdog: an export that does not stop at the
     // cancel waits on the full pipe for good.
-    const ChildOutcome child = runInChild([&] {
-        CardFileSession editor(path);
-        editor.Load();
-        Fifo pipe(dir.file("pipe"));
-        std::ostringstream log;
-        const auto progress = [&](std::int64_t written, std::int64_t total) {
-            if (written < 0 || written > total || total != kCards)
-                log << "told " << written << " of " << total << "\n";
-            // Cards reach the pipe only when it is full and stops taking them.
-            return written == 0;
-        };
-        const ExportResult result = editor.ExportCards(pipe.path(), progress);
-        const std::string received = pipe.drain();
-        log << (result.outcome == ExportOutcome::Cancelled ? "cancelled" : "not cancelled") << "\n";
-        const bool some = result.written > 0 && result.written < kCards;
-        log << (some ? "some written" : "written: " + std::to_string(result.written)) << "\n";
-        const std::int64_t lines = wholeLines(received);
-        log << "lines received " << (lines == result.written ? "as told" : std::to_string(lines)) << "\n";
-        log << "of " << result.total << "\n";
-        log << received.substr(0, 13);
-        // The card file was released.
-        log << outcome([&] { editor.DataCardAdd(); }) << "\n";
-        return log.str();
-    }, 30);
+    const ChildOutcome child = runInChild(
+        [&] {
+            CardFileSession editor(path);
+            editor.Load();
+            Fifo pipe(dir.file("pipe"));
+            std::ostringstream log;
+            const auto progress = [&](std::int64_t written, std::int64_t total) {
+                if (written < 0 || written > total || total != kCards)
+                    log << "told " << written << " of " << total << "\n";
+                // Cards reach the pipe only when it is full and stops taking them.
+                return written == 0;
+            };
+            const ExportResult result = editor.ExportCards(pipe.path(), progress);
+            const std::string received = pipe.drain();
+            log << (result.outcome == ExportOutcome::Cancelled ? "cancelled" : "not cancelled") << "\n";
+            const bool some = result.written > 0 && result.written < kCards;
+            log << (some ? "some written" : "written: " + std::to_string(result.written)) << "\n";
+            const std::int64_t lines = wholeLines(received);
+            log << "lines received " << (lines == result.written ? "as told" : std::to_string(lines)) << "\n";
+            log << "of " << result.total << "\n";
+            log << received.substr(0, 13);
+            // The card file was released.
+            log << outcome([&] { editor.DataCardAdd(); }) << "\n";
+            return log.str();
+        },
+        30);
 
     ASSERT_FALSE(child.hung) << "the export went on after the cancel";
     ASSERT_EQ(child.signal, 0);
@@ -146,8 +148,8 @@ TEST(ExportTargets, ACancelWhileTheFirstCardIsSoughtLeavesAnEarlierExportAsItWas
     const std::string query = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 3000000) "
                               "SELECT i AS field0 FROM n ORDER BY -i";
     int calls = 0;
-    const ExportResult result = orvane::exportRows(path, query, {"field0"}, target,
-                                                   [&](std::int64_t, std::int64_t) { return ++calls < 2; }, 3);
+    const ExportResult result = orvane::exportRows(
+        path, query, {"field0"}, target, [&](std::int64_t, std::int64_t) { return ++calls < 2; }, 3);
 
     EXPECT_EQ(result.outcome, ExportOutcome::Cancelled);
     EXPECT_EQ(result.written, 0);

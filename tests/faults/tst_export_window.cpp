@@ -41,9 +41,9 @@ namespace {
 QString cardFile(const QTemporaryDir& dir, int cards)
 {
     const QString path = dir.filePath(QStringLiteral("cards.orvn"));
-    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text},
-                                                {"Age", orvane::FieldType::Integer},
-                                                {"Price", orvane::FieldType::Real}});
+    orvane::createCardFile(
+        path.toStdString(),
+        {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"Price", orvane::FieldType::Real}});
     RawDb(path.toStdString())
         .exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(cards)
               + ") INSERT INTO data (field0, field1, field2) SELECT 'text ' || i, i, i + 0.5 FROM n");
@@ -151,9 +151,9 @@ void TestExportWindow::aTargetThatTakesNothingIsCancelledFromTheProgressDialog()
     QVERIFY(written > 0 && written < kCards);
     QCOMPARE(received.substr(0, 13), std::string("text 1\t1\t1.5\n"));
     QCOMPARE(prompts.failures(), QStringList());
-    QCOMPARE(informed(prompts),
-             QStringList{QStringLiteral("Data Export | Data export cancelled. Cards written: %1 of 20000.")
-                             .arg(written)});
+    QCOMPARE(
+        informed(prompts),
+        QStringList{QStringLiteral("Data Export | Data export cancelled. Cards written: %1 of 20000.").arg(written)});
     QVERIFY(editor->findChildren<QProgressDialog*>().isEmpty());
     expectEditKeptAndSaved(*editor, path);
 }

@@ -25,8 +25,8 @@ struct ForeignFile {
     const char* name;
     std::function<std::string(const TempDir&)> make; ///< returns the path to open
     Validity validity;
-    bool works;               ///< every command succeeds
-    const char* logHas;       ///< a line the log must hold, or nullptr
+    bool works;                                     ///< every command succeeds
+    const char* logHas;                             ///< a line the log must hold, or nullptr
     std::function<void(const std::string&)> verify; ///< more checks, in this process
 };
 
@@ -72,8 +72,8 @@ void hostileNamesWork(const std::string& path)
     editor.setValues({"it's \"quoted\"; DROP TABLE data; --", "-12", "3.25"});
     editor.Sort({{"Long", SortDirection::Decreasing}, {"Semi", SortDirection::Increasing}});
     RawDb db(path);
-    EXPECT_EQ(db.rows("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" +
-                        kLongName + "\" FROM data WHERE id=1"),
+    EXPECT_EQ(db.rows("SELECT \"a\"\"b\" || '|' || \"x; DROP TABLE fields; --\" || '|' || \"" + kLongName
+                      + "\" FROM data WHERE id=1"),
               std::vector<std::string>{"it's \"quoted\"; DROP TABLE data; --|-12|3.25"});
     EXPECT_EQ(db.rows("SELECT count(*) FROM sqlite_master WHERE type='table'").at(0), "4");
     EXPECT_EQ(status(editor), "Card 1 of 2");
@@ -89,8 +89,7 @@ void invalidUtf8Kept(const std::string& path)
     ASSERT_EQ(editor.ExportCards(out.file("e.txt")).outcome, orvane::ExportOutcome::Written);
     EXPECT_EQ(readBytes(out.file("e.txt")), "a\xC3(\xFF\xFE z\t1\t1.5\n");
     editor.SaveCard();
-    EXPECT_EQ(RawDb(path).rows("SELECT hex(field0) FROM data"),
-              std::vector<std::string>{"61C328FFFE207A"});
+    EXPECT_EQ(RawDb(path).rows("SELECT hex(field0) FROM data"), std::vector<std::string>{"61C328FFFE207A"});
 }
 
 // A card file from elsewhere whose ids are no integer key: a save or a
@@ -120,8 +119,7 @@ std::string damagedLeaf(const TempDir& d)
     std::size_t pageSize = 0;
     {
         RawDb db(path);
-        const auto leaves =
-            db.rows("SELECT pageno FROM dbstat WHERE name='data' AND pagetype='leaf' ORDER BY path");
+        const auto leaves = db.rows("SELECT pageno FROM dbstat WHERE name='data' AND pagetype='leaf' ORDER BY path");
         page = std::stoul(leaves.at(leaves.size() * 2 / 3));
         pageSize = std::stoul(db.rows("PRAGMA page_size").at(0));
     }
@@ -235,16 +233,14 @@ void loadRefusedNaming(const std::string& path, StoreError::Code code, const std
 }
 
 const ForeignFile kFiles[] = {
-    {"CutTo100Bytes", [](const TempDir& d) { return cut(d, 100); }, Validity::Error, false,
-     nullptr, nullptr},
-    {"CutTo5000Bytes", [](const TempDir& d) { return cut(d, 5000); }, Validity::Error, false,
-     nullptr, nullptr},
+    {"CutTo100Bytes", [](const TempDir& d) { return cut(d, 100); }, Validity::Error, false, nullptr, nullptr},
+    {"CutTo5000Bytes", [](const TempDir& d) { return cut(d, 5000); }, Validity::Error, false, nullptr, nullptr},
     {"FlippedMagic", [](const TempDir& d) { return flip(d, 0, 16); }, Validity::Error, false,
      "valid=error: file is not a database", nullptr},
     {"FlippedPageSize", [](const TempDir& d) { return flip(d, 16, 18); }, Validity::Error, false,
      "valid=error: file is not a database", nullptr},
-    {"FlippedSchemaPage", [](const TempDir& d) { return flip(d, 100, 4096); }, Validity::Error,
-     false, nullptr, nullptr},
+    {"FlippedSchemaPage", [](const TempDir& d) { return flip(d, 100, 4096); }, Validity::Error, false, nullptr,
+     nullptr},
     {"Directory",
      [](const TempDir& d) {
          fs::create_directory(d.file("x.orvn"));
@@ -265,9 +261,8 @@ const ForeignFile kFiles[] = {
          return d.file("x.orvn");
      },
      Validity::Error, false, "valid=error: file is not a database", nullptr},
-    {"DataIsAView",
-     [](const TempDir& d) { return withTables(d, "CREATE VIEW data AS SELECT 1 AS id"); },
-     Validity::No, false, nullptr, nullptr},
+    {"DataIsAView", [](const TempDir& d) { return withTables(d, "CREATE VIEW data AS SELECT 1 AS id"); }, Validity::No,
+     false, nullptr, nullptr},
     {"LayoutIsAnEndlessView",
      [](const TempDir& d) {
          const std::string path = d.file("x.orvn");
@@ -289,12 +284,14 @@ const ForeignFile kFiles[] = {
      [](const std::string& path) { loadRefusedNaming(path, StoreError::Code::ColumnNotInData, "ghost"); }},
     {"HostileColumnNames",
      [](const TempDir& d) {
-         const std::string path = withTables(
-             d, "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, \"a\"\"b\" TEXT, "
-                "\"x; DROP TABLE fields; --\" INTEGER, \"" + kLongName + "\" REAL)");
+         const std::string path =
+             withTables(d, "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, \"a\"\"b\" TEXT, "
+                           "\"x; DROP TABLE fields; --\" INTEGER, \""
+                               + kLongName + "\" REAL)");
          RawDb db(path);
          db.exec("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('a\"b', 'Quote', 'TEXT'), "
-                 "('x; DROP TABLE fields; --', 'Semi', 'INTEGER'), ('" + kLongName + "', 'Long', 'REAL')");
+                 "('x; DROP TABLE fields; --', 'Semi', 'INTEGER'), ('"
+                 + kLongName + "', 'Long', 'REAL')");
          db.exec("INSERT INTO data VALUES (1, 'q', 1, 1.5), (2, 'r', 2, 2.5)");
          return path;
      },
@@ -302,11 +299,10 @@ const ForeignFile kFiles[] = {
     {"EveryStorageTypeInEveryColumn",
      [](const TempDir& d) {
          const std::string path = cardFile(d, 0);
-         RawDb(path).exec(
-             "INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), "
-             "(x'00FF41', x'00FF41', x'00FF41'), ('abc', 'abc', 'abc'), (1.5, 1.5, 1.5), "
-             "(7, 7, 7), ('', '', ''), (9223372036854775807, -9223372036854775807 - 1, 1e308), "
-             "('1e999', '-1e999', '1e999')");
+         RawDb(path).exec("INSERT INTO data (field0, field1, field2) VALUES (NULL, NULL, NULL), "
+                          "(x'00FF41', x'00FF41', x'00FF41'), ('abc', 'abc', 'abc'), (1.5, 1.5, 1.5), "
+                          "(7, 7, 7), ('', '', ''), (9223372036854775807, -9223372036854775807 - 1, 1e308), "
+                          "('1e999', '-1e999', '1e999')");
          return path;
      },
      Validity::Yes, true, nullptr, nullptr},
@@ -332,8 +328,8 @@ const ForeignFile kFiles[] = {
              std::string name = "F";
              name += std::to_string(i);
              fields.push_back({name, i % 3 == 0   ? orvane::FieldType::Text
-                                 : i % 3 == 1 ? orvane::FieldType::Integer
-                                              : orvane::FieldType::Real});
+                                     : i % 3 == 1 ? orvane::FieldType::Integer
+                                                  : orvane::FieldType::Real});
          }
          const std::string path = d.file("x.orvn");
          orvane::createCardFile(path, fields);
@@ -357,8 +353,8 @@ const ForeignFile kFiles[] = {
          return path;
      },
      Validity::Yes, false, nullptr, otherCardsUntouched},
-    {"DamagedPageAfterManyCards", damagedLeaf, Validity::Yes, false,
-     "Export=error: database disk image is malformed", linesBeforeDamageKept},
+    {"DamagedPageAfterManyCards", damagedLeaf, Validity::Yes, false, "Export=error: database disk image is malformed",
+     linesBeforeDamageKept},
     {"IdIsNotTheRowid", idNotTheRowid, Validity::Yes, false, nullptr, newCardIsTheInsertedRow},
     {"NewCardsGetNoId",
      [](const TempDir& d) {
@@ -367,8 +363,7 @@ const ForeignFile kFiles[] = {
                           "INSERT INTO data VALUES (1, 'one'), (2, 'two')");
          return path;
      },
-     Validity::Yes, false, "Add=error: NewCardWithoutId\n",
-     noCardWithoutAnId},
+     Validity::Yes, false, "Add=error: NewCardWithoutId\n", noCardWithoutAnId},
     {"FieldsNameAColumnTwice",
      [](const TempDir& d) {
          const std::string path = cardFile(d, 3);
@@ -402,7 +397,10 @@ std::string listing(const fs::path& dir)
     return names;
 }
 
-void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const ForeignFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
 
 class ForeignFiles : public ::testing::TestWithParam<ForeignFile> {};
 
@@ -447,14 +445,12 @@ TEST_P(ForeignFiles, ClearOutcomeNeverCrashOrHang)
         if (error != std::string::npos) {
             EXPECT_GT(line.size(), error + 8) << "an error without text";
         } else if (file.works) {
-            EXPECT_TRUE(line.find("=") == std::string::npos || line.ends_with("=ok") ||
-                        line == "valid=true")
-                << line;
+            EXPECT_TRUE(line.find("=") == std::string::npos || line.ends_with("=ok") || line == "valid=true") << line;
         }
     }
-    const char* expected = file.validity == Validity::Yes ? "valid=true\n"
-                         : file.validity == Validity::No  ? "valid=false\n"
-                                                          : "valid=error: ";
+    const char* expected = file.validity == Validity::Yes  ? "valid=true\n"
+                           : file.validity == Validity::No ? "valid=false\n"
+                                                           : "valid=error: ";
     EXPECT_TRUE(child.output.starts_with(expected));
     if (file.logHas) {
         EXPECT_NE(child.output.find(file.logHas), std::string::npos) << file.logHas;

@@ -37,8 +37,8 @@ private:
 
 bool diskFull(const std::string& result)
 {
-    return result.find("database or disk is full") != std::string::npos ||
-           result.find("No space left on device") != std::string::npos;
+    return result.find("database or disk is full") != std::string::npos
+           || result.find("No space left on device") != std::string::npos;
 }
 
 TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
@@ -55,14 +55,16 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
     const auto edits = editor.values();
     {
         Filler filler(mount.file("filler"), 0);
-        for (const auto& [name, command] :
-             std::vector<std::pair<const char*, std::function<void()>>>{
+        for (const auto& [name, command] : std::vector<std::pair<const char*, std::function<void()>>>{
                  {"SaveCard", [&] { editor.SaveCard(); }},
                  {"Next", [&] { editor.NavNext(); }},
                  {"Add", [&] { editor.DataCardAdd(); }},
                  {"Copy", [&] { editor.DataCardCopy(); }},
                  {"Delete", [&] { editor.DataCardDelete(); }},
-                 {"Create", [&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}}); }},
+                 {"Create",
+                  [&] {
+                      orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}});
+                  }},
              }) {
             SCOPED_TRACE(name);
             const std::string result = outcome(command);
@@ -80,8 +82,7 @@ TEST(FullDisk, CardFileCommandsFailAndWorkOnceThereIsRoom)
     ASSERT_EQ(outcome([&] { editor.DataCardAdd(); }), "ok");
     EXPECT_EQ(editor.state().CardCount, 6);
     RawDb db(path);
-    EXPECT_EQ(db.rows("SELECT length(field0) FROM data WHERE id=2"),
-              std::vector<std::string>{"100000"});
+    EXPECT_EQ(db.rows("SELECT length(field0) FROM data WHERE id=2"), std::vector<std::string>{"100000"});
 }
 
 // The free space grows page by page until a large save fits; at every step

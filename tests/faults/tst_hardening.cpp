@@ -39,9 +39,8 @@ int authorize(void* db, int, const char*, const char*, const char*, const char*)
         return SQLITE_OK;
     auto* handle = static_cast<sqlite3*>(db);
     ++watch.statements;
-    if (setting(handle, SQLITE_DBCONFIG_DEFENSIVE) != 1 ||
-        setting(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA) != 0 ||
-        setting(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION) != 0)
+    if (setting(handle, SQLITE_DBCONFIG_DEFENSIVE) != 1 || setting(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA) != 0
+        || setting(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION) != 0)
         ++watch.unhardened[sqlite3_db_filename(handle, "main")];
     return SQLITE_OK;
 }
@@ -70,10 +69,7 @@ protected:
         watch = Watch{};
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
     }
-    void TearDown() override
-    {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
-    }
+    void TearDown() override { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchConnection)); }
     TempDir dir;
 };
 
@@ -156,8 +152,7 @@ TEST_F(Hardening, SchemaCannotBeWrittenDirectly)
                                               "WHERE name='data'");
               }),
               "ok");
-    EXPECT_NE(outcome([&] { orvane::execute(connection, "SELECT load_extension('/nonexistent')"); }),
-              "ok");
+    EXPECT_NE(outcome([&] { orvane::execute(connection, "SELECT load_extension('/nonexistent')"); }), "ok");
     // Defensive mode refuses to switch the journal off.
     SQLite::Statement mode(connection.db(), "PRAGMA journal_mode=OFF");
     ASSERT_TRUE(mode.executeStep());
@@ -171,7 +166,8 @@ TEST_F(Hardening, SchemaCannotBeWrittenDirectly)
 // same database settings.
 TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
 {
-    const std::vector<orvane::FieldDef> fields = {{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}};
+    const std::vector<orvane::FieldDef> fields = {
+        {"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}};
     const std::string viaStore = dir.file("store.orvn");
     orvane::createCardFile(viaStore, fields);
     CardFileSession editor(viaStore);
@@ -198,19 +194,20 @@ TEST_F(Hardening, NormalCardFileIsStoredExactlyAsWithoutHardening)
                 "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0);"
                 "COMMIT;");
         db.exec("INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='Ann', field1=34, field2=1.5 WHERE id=1;"
-                "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='O''Brien \"x\"', field1=-7, field2=1e300 WHERE id=2;"
+                "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='O''Brien \"x\"', field1=-7, field2=1e300 "
+                "WHERE id=2;"
                 "INSERT INTO data DEFAULT VALUES; UPDATE data SET field0='', field1=0, field2=0.0 WHERE id=3;"
                 "DELETE FROM data WHERE id=2;");
     }
     EXPECT_EQ(dump(viaStore), dump(viaPlain));
-    for (const char* pragma : {"page_size", "encoding", "journal_mode", "auto_vacuum", "user_version",
-                               "application_id", "schema_version", "freelist_count"}) {
+    for (const char* pragma : {"page_size", "encoding", "journal_mode", "auto_vacuum", "user_version", "application_id",
+                               "schema_version", "freelist_count"}) {
         SCOPED_TRACE(pragma);
         EXPECT_EQ(RawDb(viaStore).rows(std::string("PRAGMA ") + pragma),
                   RawDb(viaPlain).rows(std::string("PRAGMA ") + pragma));
     }
     const std::string a = readBytes(viaStore), b = readBytes(viaPlain);
-    EXPECT_EQ(a.substr(16, 8), b.substr(16, 8));  // page size, versions, payload fractions
+    EXPECT_EQ(a.substr(16, 8), b.substr(16, 8));   // page size, versions, payload fractions
     EXPECT_EQ(a.substr(44, 28), b.substr(44, 28)); // schema format, encoding, vacuum, user version
 }
 

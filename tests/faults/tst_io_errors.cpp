@@ -47,7 +47,9 @@ const EditorCase kEditorCases[] = {
     {"SaveCardThroughNext", editSecondCard, [](CardFileSession& e) { e.NavNext(); }, nullptr},
     {"Add", [](CardFileSession&) {}, [](CardFileSession& e) { e.DataCardAdd(); }, nullptr},
     {"AddSorted",
-     [](CardFileSession& e) { e.Sort({{"Age", SortDirection::Decreasing}}); },
+     [](CardFileSession& e) {
+         e.Sort({{"Age", SortDirection::Decreasing}});
+     },
      [](CardFileSession& e) { e.DataCardAdd(); }, nullptr},
     {"Delete", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardDelete(); }, nullptr},
     {"Copy", [](CardFileSession& e) { e.NavNext(); }, [](CardFileSession& e) { e.DataCardCopy(); }, nullptr},
@@ -70,7 +72,10 @@ protected:
     void TearDown() override { disarmFault(); }
 };
 
-std::string modeName(FaultMode mode) { return mode == FaultMode::Once ? "Once" : "Persistent"; }
+std::string modeName(FaultMode mode)
+{
+    return mode == FaultMode::Once ? "Once" : "Persistent";
+}
 
 TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
 {
@@ -143,17 +148,15 @@ TEST_P(IoErrorSweep, EveryWriteFailsCleanly)
         }
     }
     EXPECT_GT(points, 0);
-    std::cout << "[ sweep    ] " << testCase.name << " " << modeName(mode) << ": " << points
-              << " failure points\n";
+    std::cout << "[ sweep    ] " << testCase.name << " " << modeName(mode) << ": " << points << " failure points\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, IoErrorSweep,
-    ::testing::Combine(::testing::ValuesIn(kEditorCases),
-                       ::testing::Values(FaultMode::Once, FaultMode::Persistent)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + modeName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, IoErrorSweep,
+                         ::testing::Combine(::testing::ValuesIn(kEditorCases),
+                                            ::testing::Values(FaultMode::Once, FaultMode::Persistent)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + modeName(std::get<1>(info.param));
+                         });
 
 // Creating a card file commits twice; between the commits the file holds the
 // two empty tables, which the validity rule turns away.
@@ -167,8 +170,9 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
 {
     const FaultMode mode = GetParam();
     TempDir dir;
-    const std::vector<orvane::FieldDef> fields = {
-        {"Name", FieldType::Text}, {"O'Brien \"x\"; DROP TABLE fields", FieldType::Integer}, {"Price", FieldType::Real}};
+    const std::vector<orvane::FieldDef> fields = {{"Name", FieldType::Text},
+                                                  {"O'Brien \"x\"; DROP TABLE fields", FieldType::Integer},
+                                                  {"Price", FieldType::Real}};
     const std::string reference = dir.file("reference.orvn");
     orvane::createCardFile(reference, fields);
     const auto newState = dump(reference);
@@ -199,8 +203,7 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
         EXPECT_NE(result, "ok") << "an I/O error was swallowed";
         ASSERT_EQ(RawDb(path).integrityCheck(), "ok");
         const auto state = dump(path);
-        EXPECT_TRUE(state.empty() || state == halfState || state == newState)
-            << "unexpected state after failure";
+        EXPECT_TRUE(state.empty() || state == halfState || state == newState) << "unexpected state after failure";
         EXPECT_EQ(orvane::isCardFile(path), state == newState);
         // The start window carries on: creating another card file works.
         const std::string next = dir.file("next" + std::to_string(n) + ".orvn");
@@ -208,12 +211,10 @@ TEST_P(CreateSweep, EveryWriteFailsCleanly)
         EXPECT_TRUE(orvane::isCardFile(next));
     }
     EXPECT_GT(points, 0);
-    std::cout << "[ sweep    ] createCardFile " << modeName(mode) << ": " << points
-              << " failure points\n";
+    std::cout << "[ sweep    ] createCardFile " << modeName(mode) << ": " << points << " failure points\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CreateSweep,
-                         ::testing::Values(FaultMode::Once, FaultMode::Persistent),
+INSTANTIATE_TEST_SUITE_P(Modes, CreateSweep, ::testing::Values(FaultMode::Once, FaultMode::Persistent),
                          [](const auto& info) { return modeName(info.param); });
 
 // Keeping the edits of a card another program removed writes them as a new

@@ -89,10 +89,9 @@ std::string brokenCards(const std::string& path)
 {
     RawDb db(path);
     std::string broken;
-    for (const std::string& row : db.rows(
-             "SELECT id || '|' || (field0 = '' AND field1 = 0 AND field2 = 0.0) || '|' || "
-             "(CAST(field0 AS INTEGER) = field1 AND field2 = field1 + 0.5 AND "
-             "length(field0) IN (2000, 200000)) FROM data")) {
+    for (const std::string& row : db.rows("SELECT id || '|' || (field0 = '' AND field1 = 0 AND field2 = 0.0) || '|' || "
+                                          "(CAST(field0 AS INTEGER) = field1 AND field2 = field1 + 0.5 AND "
+                                          "length(field0) IN (2000, 200000)) FROM data")) {
         if (row.substr(row.find('|')) != "|1|0" && row.substr(row.find('|')) != "|0|1")
             broken += row + " ";
     }
@@ -105,9 +104,9 @@ TEST(Kill, SigkillDuringSavesLeavesEveryCardOldOrNew)
     const std::string path = makeCardFile(dir.file("big.orvn"), 0);
     {
         RawDb db(path);
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" +
-                std::to_string(kCards) + ") INSERT INTO data (field0, field1, field2) "
-                "SELECT '0:' || printf('%.1998c', 'p'), 0, 0.5 FROM n");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(kCards)
+                + ") INSERT INTO data (field0, field1, field2) "
+                  "SELECT '0:' || printf('%.1998c', 'p'), 0, 0.5 FROM n");
     }
     std::mt19937 random(7);
     const int killPoints[] = {1, 2, 3, 5, 8, 13, 21, 34};

@@ -32,26 +32,36 @@ void edit(CardFileSession& editor, const char* text)
 }
 
 const LockedCommand kCommands[] = {
-    {"isCardFile", false, nullptr, [](CardFileSession&, const std::string& dir) { orvane::isCardFile(dir + "/cards.orvn"); },
-     nullptr},
+    {"isCardFile", false, nullptr,
+     [](CardFileSession&, const std::string& dir) { orvane::isCardFile(dir + "/cards.orvn"); }, nullptr},
     {"Load", false, nullptr, [](CardFileSession& e, const std::string&) { e.Load(); }, nullptr},
     {"Next", false, [](CardFileSession&) {}, [](CardFileSession& e, const std::string&) { e.NavNext(); }, nullptr},
-    {"Export", false, nullptr,
-     [](CardFileSession& e, const std::string& dir) { e.ExportCards(dir + "/export.txt"); }, nullptr},
+    {"Export", false, nullptr, [](CardFileSession& e, const std::string& dir) { e.ExportCards(dir + "/export.txt"); },
+     nullptr},
     {"SaveCard", true, [](CardFileSession& e) { edit(e, "typed for save"); },
      [](CardFileSession& e, const std::string&) { e.SaveCard(); },
      "SELECT field0='typed for save' AND field1=99 FROM data WHERE id=1"},
-    {"NextWithEdit", true, [](CardFileSession& e) { e.NavLast(); edit(e, "typed for next"); },
+    {"NextWithEdit", true,
+     [](CardFileSession& e) {
+         e.NavLast();
+         edit(e, "typed for next");
+     },
      [](CardFileSession& e, const std::string&) { e.NavNext(); },
      "SELECT field0='typed for next' FROM data WHERE id=3"},
     {"Add", true, [](CardFileSession&) {}, [](CardFileSession& e, const std::string&) { e.DataCardAdd(); },
      "SELECT count(*)=4 FROM data"},
-    {"Copy", true, [](CardFileSession& e) { e.NavNext(); edit(e, "typed for copy"); },
-     [](CardFileSession& e, const std::string&) { e.DataCardCopy(); e.SaveCard(); },
+    {"Copy", true,
+     [](CardFileSession& e) {
+         e.NavNext();
+         edit(e, "typed for copy");
+     },
+     [](CardFileSession& e, const std::string&) {
+         e.DataCardCopy();
+         e.SaveCard();
+     },
      "SELECT count(*)=2 FROM data WHERE field0='typed for copy'"},
     {"Delete", true, [](CardFileSession& e) { e.NavNext(); },
-     [](CardFileSession& e, const std::string&) { e.DataCardDelete(); },
-     "SELECT count(*)=0 FROM data WHERE id=2"},
+     [](CardFileSession& e, const std::string&) { e.DataCardDelete(); }, "SELECT count(*)=0 FROM data WHERE id=2"},
 };
 
 class Locks : public ::testing::TestWithParam<const char*> {};
@@ -82,8 +92,9 @@ TEST_P(Locks, EveryCommandFailsAtOnceAndWorksAfterwards)
             CardFileSession& editor = editors.at(command.name);
             const CardFileSession copy = editor;
             const std::string result = outcome([&] { command.run(editor, dir.path()); });
-            const bool kept = editor.values() == copy.values() && editor.CardModified() == copy.CardModified() &&
-                              editor.state().CardCount == copy.state().CardCount && editor.state().CardId == copy.state().CardId;
+            const bool kept = editor.values() == copy.values() && editor.CardModified() == copy.CardModified()
+                              && editor.state().CardCount == copy.state().CardCount
+                              && editor.state().CardId == copy.state().CardId;
             log << command.name << "=" << result << (result == "ok" || kept || !command.prepare ? "" : " [state lost]")
                 << "\n";
         }

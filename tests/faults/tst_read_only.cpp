@@ -35,10 +35,8 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
     editor.setValues({"changed", "5", "6"});
     const CardFileSession edited = editor;
     const std::pair<const char*, std::function<void()>> writers[] = {
-        {"SaveCard", [&] { editor.SaveCard(); }},
-        {"Prev", [&] { editor.NavPrev(); }},
-        {"Add", [&] { editor.DataCardAdd(); }},
-        {"Copy", [&] { editor.DataCardCopy(); }},
+        {"SaveCard", [&] { editor.SaveCard(); }},     {"Prev", [&] { editor.NavPrev(); }},
+        {"Add", [&] { editor.DataCardAdd(); }},       {"Copy", [&] { editor.DataCardCopy(); }},
         {"Delete", [&] { editor.DataCardDelete(); }},
     };
     for (const auto& [name, command] : writers) {
@@ -49,13 +47,13 @@ TEST(ReadOnlyMedia, ReadingWorksWritingGivesTheEnginesError)
         EXPECT_EQ(editor.state().CardCount, 3);
         EXPECT_EQ(editor.state().CardId, edited.state().CardId);
     }
-    const std::string result =
-        outcome([&] { orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}}); });
+    const std::string result = outcome([&] {
+        orvane::createCardFile(mount.file("new.orvn"), {{"A", FieldType::Text}});
+    });
     EXPECT_NE(result, "ok");
     EXPECT_FALSE(fs::exists(mount.file("new.orvn")));
     EXPECT_EQ(dump(path), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
-                            fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1)
         << "nothing but the card file on the read-only mount";
 }
 

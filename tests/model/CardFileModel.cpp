@@ -89,7 +89,10 @@ std::string valueText(const Value& value)
 
 namespace {
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Blanks, a sign, digits with an optional point, an optional exponent, nothing after.
 bool spellsNumber(const std::string& t, std::size_t& start, bool& whole)
@@ -212,7 +215,10 @@ std::string folded(std::string text)
     return out;
 }
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) { return folded(a) == folded(b); }
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return folded(a) == folded(b);
+}
 
 } // namespace
 

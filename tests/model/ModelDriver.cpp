@@ -29,9 +29,21 @@ const std::string kLong(5000, 'w');
 
 // What the user types: the empty text, numbers at the edges of the number
 // rule, long values, line breaks of every kind.
-const std::vector<std::string> kTextEdits = {"",       "Ann",         "ann",           "Zed",  "\xC3\x84rger",
-                                             "it's",   "say \"hi\"",  "a,b;c",         "x\ty", "line1\nline2",
-                                             "cr\r\nlf", "\r",        "\xE6\x97\xA5\xE6\x9C\xAC", kLong, " 42"};
+const std::vector<std::string> kTextEdits = {"",
+                                             "Ann",
+                                             "ann",
+                                             "Zed",
+                                             "\xC3\x84rger",
+                                             "it's",
+                                             "say \"hi\"",
+                                             "a,b;c",
+                                             "x\ty",
+                                             "line1\nline2",
+                                             "cr\r\nlf",
+                                             "\r",
+                                             "\xE6\x97\xA5\xE6\x9C\xAC",
+                                             kLong,
+                                             " 42"};
 const std::vector<std::string> kIntegerEdits = {"",
                                                 "0",
                                                 "42",
@@ -53,9 +65,9 @@ const std::vector<std::string> kIntegerEdits = {"",
                                                 "1e400",
                                                 "-0",
                                                 "\t-12"};
-const std::vector<std::string> kRealEdits = {"",    "1.5",  "2.5e-3", ".5",     "1,5",   "0.1",
-                                             "123456789.123456789", "1e15", "1e308", "-0.000001",
-                                             "1e400", "1E-7", "abc",  "100",    "  -2.25"};
+const std::vector<std::string> kRealEdits = {
+    "",          "1.5",   "2.5e-3", ".5",  "1,5", "0.1",    "123456789.123456789", "1e15", "1e308",
+    "-0.000001", "1e400", "1E-7",   "abc", "100", "  -2.25"};
 
 // What another program stores: every storage class the column may hold,
 // bytes that are no UTF-8, numbers at full precision and beyond.
@@ -176,8 +188,8 @@ FileContents readFile(const std::string& path)
                 break;
             default: {
                 const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_blob(statement, c));
-                card.push_back(Value::text(std::string(bytes ? bytes : "", static_cast<std::size_t>(
-                                                                               sqlite3_column_bytes(statement, c)))));
+                card.push_back(Value::text(
+                    std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, c)))));
             }
             }
         }
@@ -377,10 +389,10 @@ ImportFile importFile(const Op& op)
     const int badRecord = records > 0 ? static_cast<int>(rng() % static_cast<unsigned>(records)) : -1;
     if (badRecord < 0)
         file.bad = false;
-    const std::vector<std::string> texts = tabs ? std::vector<std::string>{"", "Ann", "Zoe", "\xC3\x84rger", "two words"}
-                                                : std::vector<std::string>{"",          "Ann",          "Zoe",
-                                                                           "a,b",       "say \"hi\"",   "line\nbreak",
-                                                                           "two words", "\xC3\x84rger", "semi;colon"};
+    const std::vector<std::string> texts =
+        tabs ? std::vector<std::string>{"", "Ann", "Zoe", "\xC3\x84rger", "two words"}
+             : std::vector<std::string>{"",          "Ann",          "Zoe",       "a,b", "say \"hi\"", "line\nbreak",
+                                        "two words", "\xC3\x84rger", "semi;colon"};
     const std::vector<std::string> integers = {"", "7", "-12", "9223372036854775807", "0"};
     const std::vector<std::string> reals = {"", "2.5", "0.30000000000000004", "-1e-07", "1e300", "7"};
     std::vector<std::vector<std::string>> lines;
@@ -626,9 +638,9 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
                 model_.unsort();
                 break;
             case Op::Find:
-                expectedFind = model_.find(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()],
-                                           op.b % 5 ? std::optional<std::size_t>(op.b % 5 - 1) : std::nullopt,
-                                           op.c % 2 != 0);
+                expectedFind =
+                    model_.find(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()],
+                                op.b % 5 ? std::optional<std::size_t>(op.b % 5 - 1) : std::nullopt, op.c % 2 != 0);
                 break;
             case Op::Export:
                 break;
@@ -724,11 +736,10 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
             session_.ExportCards(target, {}, op.a % 2 ? ExportFormat::Csv : ExportFormat::Tabs);
             break;
         case Op::Import:
-            imported = session_.ImportCards(dir_.file("import.txt"),
-                                            {op.b % 3 == 0   ? Separator::Tab
-                                             : op.b % 3 == 1 ? Separator::Comma
-                                                             : Separator::Semicolon,
-                                             op.c % 2 != 0});
+            imported = session_.ImportCards(dir_.file("import.txt"), {op.b % 3 == 0   ? Separator::Tab
+                                                                      : op.b % 3 == 1 ? Separator::Comma
+                                                                                      : Separator::Semicolon,
+                                                                      op.c % 2 != 0});
             break;
         case Op::KeepEdits:
             session_.KeepEditsAsNewCard();
@@ -759,36 +770,46 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
     if (got && (op.lock == 2 || op.fault) && got != expected) {
         // A command the lock or the disk stopped fails whole: the file holds
         // what it had written by then, and the state is as of that write.
+        // A write that changed no byte leaves two such states alike on disk.
         const CardFileModel* matching = nullptr;
-        for (auto at = log.rbegin(); at != log.rend() && !matching; ++at)
-            if (compareFile(file, *at).empty())
+        std::string differs;
+        for (auto at = log.rbegin(); at != log.rend(); ++at) {
+            if (!compareFile(file, *at).empty())
+                continue;
+            const std::string state = compareSession(session_, *at);
+            if (!matching || state.empty()) {
                 matching = &*at;
+                differs = state;
+            }
+            if (state.empty())
+                break;
+        }
         if (!matching)
-            return "the command failed (" + failure + ") and left the file as no step of it does:\n" +
-                   compareFile(file, log.back());
+            return "the command failed (" + failure + ") and left the file as no step of it does:\n"
+                   + compareFile(file, log.back());
         model_ = *matching;
         refusal = got;
-        return compareSession(session_, model_);
+        return differs;
     }
     if (got != expected) {
-        difference += std::string("the command ended in ") + refusalName(got) +
-                      (failure.empty() ? "" : " (" + failure + ")") + "; the model expects " +
-                      refusalName(expected) + "\n";
+        difference += std::string("the command ended in ") + refusalName(got)
+                      + (failure.empty() ? "" : " (" + failure + ")") + "; the model expects " + refusalName(expected)
+                      + "\n";
     }
     refusal = got;
     if (!got && op.kind == Op::Find) {
         const bool wasFound = found.outcome == SearchOutcome::Found;
-        if (wasFound != expectedFind.found ||
-            (wasFound && (found.wrapped != expectedFind.wrapped || found.field != expectedFind.field)))
-            difference += "Find came to found=" + std::to_string(found.outcome == SearchOutcome::Found) +
-                          " wrapped=" + std::to_string(found.wrapped) + " field=" + std::to_string(found.field) +
-                          "; the model expects found=" + std::to_string(expectedFind.found) +
-                          " wrapped=" + std::to_string(expectedFind.wrapped) +
-                          " field=" + std::to_string(expectedFind.field) + "\n";
+        if (wasFound != expectedFind.found
+            || (wasFound && (found.wrapped != expectedFind.wrapped || found.field != expectedFind.field)))
+            difference += "Find came to found=" + std::to_string(found.outcome == SearchOutcome::Found)
+                          + " wrapped=" + std::to_string(found.wrapped) + " field=" + std::to_string(found.field)
+                          + "; the model expects found=" + std::to_string(expectedFind.found)
+                          + " wrapped=" + std::to_string(expectedFind.wrapped)
+                          + " field=" + std::to_string(expectedFind.field) + "\n";
     }
     if (!got && op.kind == Op::Import && imported.added != expectedAdded)
-        difference += "the import added " + std::to_string(imported.added) + " cards; the model expects " +
-                      std::to_string(expectedAdded) + "\n";
+        difference += "the import added " + std::to_string(imported.added) + " cards; the model expects "
+                      + std::to_string(expectedAdded) + "\n";
     if (!got && op.kind == Op::Export) {
         const std::string written = slurp(target);
         const std::string wanted = model_.exportText(op.a % 2 != 0);
@@ -895,9 +916,9 @@ private:
 
 const char* kindName(Op::Kind kind)
 {
-    static const char* names[] = {"Load",   "Edit",   "Save",      "First",     "Prev",        "Next",
-                                  "Last",   "Pick",   "Add",       "Copy",      "Delete",      "Sort",
-                                  "Unsort", "Find",   "Export",    "Import",    "KeepEdits",   "DropEdits",
+    static const char* names[] = {"Load",        "Edit",        "Save",       "First",  "Prev",      "Next",
+                                  "Last",        "Pick",        "Add",        "Copy",   "Delete",    "Sort",
+                                  "Unsort",      "Find",        "Export",     "Import", "KeepEdits", "DropEdits",
                                   "OtherUpdate", "OtherInsert", "OtherDelete"};
     return names[kind];
 }
@@ -992,6 +1013,9 @@ std::string asTest(const std::vector<Op>& ops, const std::string& name)
     return out.str();
 }
 
-void enableFaults() { faults::installFaultVfs(); }
+void enableFaults()
+{
+    faults::installFaultVfs();
+}
 
 } // namespace orvane::model

@@ -17,27 +17,27 @@ namespace orvane::model {
 /// sequence still runs.
 struct Op {
     enum Kind {
-        Load,         // open the editor on the file
-        Edit,         // a: field, b: text, c: 0 a new text, 1 appended, 2 prepended, 3 one character typed over
-        Save,         // File > Close's save
+        Load, // open the editor on the file
+        Edit, // a: field, b: text, c: 0 a new text, 1 appended, 2 prepended, 3 one character typed over
+        Save, // File > Close's save
         First,
         Prev,
         Next,
         Last,
-        Pick,         // a: the number chosen, 0: Cancel
+        Pick, // a: the number chosen, 0: Cancel
         Add,
         Copy,
         Delete,
-        Sort,         // a: keys, b: directions, c: how many (1 to 3)
+        Sort, // a: keys, b: directions, c: how many (1 to 3)
         Unsort,
-        Find,         // a: text, b: field + 1 (0: any), c: 1 backward
-        Export,       // a: 1 CSV
-        Import,       // a: the records' seed, b: separator, c: 1 the first line names the fields
+        Find,   // a: text, b: field + 1 (0: any), c: 1 backward
+        Export, // a: 1 CSV
+        Import, // a: the records' seed, b: separator, c: 1 the first line names the fields
         KeepEdits,
         DropEdits,
-        OtherUpdate,  // a: card (0: the shown one), b: field, c: value
-        OtherInsert,  // a: value seed
-        OtherDelete,  // a: card (0: the shown one)
+        OtherUpdate, // a: card (0: the shown one), b: field, c: value
+        OtherInsert, // a: value seed
+        OtherDelete, // a: card (0: the shown one)
     };
     Kind kind = Load;
     int a = 0;

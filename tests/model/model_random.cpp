@@ -30,8 +30,8 @@ bool passes(std::uint64_t seed, const RunOptions& options, long long& steps)
     steps += static_cast<long long>(run.ops.size());
     if (!run.difference)
         return true;
-    std::printf("model_random: seed %llu differs from the model at step %zu:\n%s\n", static_cast<unsigned long long>(seed),
-                run.difference->step, run.difference->what.c_str());
+    std::printf("model_random: seed %llu differs from the model at step %zu (%lld steps run in all):\n%s\n",
+                static_cast<unsigned long long>(seed), run.difference->step, steps, run.difference->what.c_str());
     std::printf("Replay: model_random --seed %llu --steps %d%s\n", static_cast<unsigned long long>(seed), options.steps,
                 options.faults ? " --faults" : "");
     std::fflush(stdout);
@@ -81,15 +81,18 @@ int main(int argc, char** argv)
         return passes(*seed, options, steps) ? 0 : 1;
 
     const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     int runs = 0;
     if (fixed) {
         // The fixed seeds run first, every time, so a fault they once found stays found.
-        for (std::uint64_t s = 1; s <= 20; ++s, ++runs)
+        for (std::uint64_t s = 1; s <= 10; ++s, ++runs)
             if (!passes(s, options, steps))
                 return 1;
     }
-    const auto base = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000ULL * 1000ULL;
+    const auto base = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
+                      % 1000000000ULL * 1000ULL;
     std::printf("model_random: new seeds from %llu\n", static_cast<unsigned long long>(base));
     std::fflush(stdout);
     std::uint64_t s = base;

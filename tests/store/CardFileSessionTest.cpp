@@ -57,7 +57,10 @@ protected:
 /// Name (TEXT), Age (INTEGER), Price (REAL).
 class ThreeFields : public EditorTest {
 protected:
-    void SetUp() override { makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}}); }
+    void SetUp() override
+    {
+        makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}});
+    }
 };
 
 // ---------------------------------------------------------------- loading
@@ -67,7 +70,8 @@ TEST_F(ThreeFields, LoadsACardFileWithNoCards)
     CardFileSession editor = open();
     EXPECT_EQ(editor.state().FieldNames, (Strings{"Name", "Age", "Price"}));
     EXPECT_EQ(editor.state().ColumnNames, (Strings{"field0", "field1", "field2"}));
-    EXPECT_EQ(editor.state().ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
+    EXPECT_EQ(editor.state().ColumnTypes,
+              (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
     EXPECT_EQ(editor.state().CardCount, 0);
     EXPECT_EQ(editor.state().CardIndex, 0);
     EXPECT_EQ(editor.state().CardId, 0);
@@ -106,7 +110,8 @@ TEST_F(EditorTest, LowerCaseTypesAreHandledAsTheirUpperCase)
            "CREATE TABLE data (id INTEGER PRIMARY KEY, field0 text, field1 integer, field2 real); "
            "INSERT INTO data VALUES (1, 'x', 5, 0.5)");
     CardFileSession editor = open();
-    EXPECT_EQ(editor.state().ColumnTypes, (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
+    EXPECT_EQ(editor.state().ColumnTypes,
+              (std::vector<FieldType>{FieldType::Text, FieldType::Integer, FieldType::Real}));
     EXPECT_EQ(editor.values(), (Strings{"x", "5", "0.5"}));
 
     editor.setValues({"07", "7.9", "2.50"});
@@ -160,11 +165,8 @@ TEST_F(ThreeFields, ShowCardClampsThePositionAndNamesTheCard)
         const char* name;
         const char* status;
     } cases[] = {
-        {2, 2, 5, "five", "Card 3 of 5"},
-        {-4, 0, 2, "two", "Card 1 of 5"},
-        {99, 4, 9, "nine", "Card 5 of 5"},
-        {4, 4, 9, "nine", "Card 5 of 5"},
-        {5, 4, 9, "nine", "Card 5 of 5"},
+        {2, 2, 5, "five", "Card 3 of 5"}, {-4, 0, 2, "two", "Card 1 of 5"}, {99, 4, 9, "nine", "Card 5 of 5"},
+        {4, 4, 9, "nine", "Card 5 of 5"}, {5, 4, 9, "nine", "Card 5 of 5"},
     };
     CardFileSession editor = open();
     for (const auto& c : cases) {
@@ -201,11 +203,8 @@ TEST_F(ThreeFields, ShowCardWritesTheValueTexts)
          "(4, 'Zoë', -9223372036854775808, -1.25e300)");
     exec("INSERT INTO data DEFAULT VALUES");
     const Strings expected[] = {
-        {"line\nit's \"quoted\"", "-7", "0.3"},
-        {"", "", ""},
-        {"", "3000000000", "1E15"},
-        {"Zoë", "-9223372036854775808", "-1.25E300"},
-        {"", "0", "0"},
+        {"line\nit's \"quoted\"", "-7", "0.3"},       {"", "", ""},   {"", "3000000000", "1E15"},
+        {"Zoë", "-9223372036854775808", "-1.25E300"}, {"", "0", "0"},
     };
     CardFileSession editor = open();
     for (std::int64_t i = 0; i < 5; ++i) {
@@ -248,7 +247,11 @@ class FiveFields : public EditorTest {
 protected:
     void SetUp() override
     {
-        makeCardFile({{"A", FieldType::Text}, {"B", FieldType::Real}, {"C", FieldType::Integer}, {"D", FieldType::Text}, {"E", FieldType::Real}});
+        makeCardFile({{"A", FieldType::Text},
+                      {"B", FieldType::Real},
+                      {"C", FieldType::Integer},
+                      {"D", FieldType::Text},
+                      {"E", FieldType::Real}});
         exec("INSERT INTO data (field0, field1, field2, field3, field4) VALUES ('a', 1.5, 2, 'd', 2.5), "
              "('next', 0.0, 0, '', 0.0)");
     }
@@ -263,8 +266,8 @@ TEST_F(FiveFields, ASaveFailingOnTheThirdFieldChangesNothing)
         std::optional<StoreError::Code> code; // the store's own refusal, if it is one
     } cases[] = {
         {"the engine refuses the update",
-         "CREATE TRIGGER refuse BEFORE UPDATE OF field2 ON data BEGIN SELECT RAISE(ABORT, 'boom'); END",
-         "7", std::nullopt},
+         "CREATE TRIGGER refuse BEFORE UPDATE OF field2 ON data BEGIN SELECT RAISE(ABORT, 'boom'); END", "7",
+         std::nullopt},
         {"an integer beyond 64 bits", "", "9223372036854775808", StoreError::Code::IntegerOverflow},
         {"a number beyond the double range", "", "1e999", StoreError::Code::RealOverflow},
     };
@@ -347,7 +350,10 @@ TEST_F(ThreeFields, AnEditAloneIsSavedByEveryCommandThatLeavesTheCard)
         {"Pick cancelled", [](CardFileSession& e) { e.NavPick(std::nullopt); }},
         {"Add", [](CardFileSession& e) { e.DataCardAdd(); }},
         {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }},
-        {"Sort", [](CardFileSession& e) { e.Sort({{"Age", SortDirection::Decreasing}}); }},
+        {"Sort",
+         [](CardFileSession& e) {
+             e.Sort({{"Age", SortDirection::Decreasing}});
+         }},
         {"Close or Exit", [](CardFileSession& e) { e.SaveCard(); }},
     };
     for (const auto& c : commands) {
@@ -463,7 +469,9 @@ TEST_F(EditorTest, ValuesLeftAsShownWriteWhatTheyWereReadFrom)
         TempDir caseDir;
         const std::string file = copyInto(caseDir);
         CardFileSession editor = open(file);
-        ASSERT_EQ(editor.values(), (Strings{"A\xFF" "B", "Inf", "-Inf", "1.79769313486232E308"}));
+        ASSERT_EQ(editor.values(), (Strings{"A\xFF"
+                                            "B",
+                                            "Inf", "-Inf", "1.79769313486232E308"}));
         for (const auto& [field, text] : c.edits)
             edit(editor, field, text);
 
@@ -497,11 +505,23 @@ TEST_F(EditorTest, ATextWithANulByteKeepsEveryByte)
         const char* what;
         void (*act)(CardFileSession&);
     } cases[] = {
-        {"another field saved", [](CardFileSession& e) { edit(e, 1, "y"); e.SaveCard(); }},
+        {"another field saved",
+         [](CardFileSession& e) {
+             edit(e, 1, "y");
+             e.SaveCard();
+         }},
         // The copy is written whole, the text through the same statements.
-        {"copied", [](CardFileSession& e) { e.DataCardCopy(); e.NavFirst(); }},
+        {"copied",
+         [](CardFileSession& e) {
+             e.DataCardCopy();
+             e.NavFirst();
+         }},
         {"copied, another field of the copy edited",
-         [](CardFileSession& e) { e.DataCardCopy(); edit(e, 1, "y"); e.NavFirst(); }},
+         [](CardFileSession& e) {
+             e.DataCardCopy();
+             edit(e, 1, "y");
+             e.NavFirst();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -531,8 +551,8 @@ TEST_F(ThreeFields, NavigationStaysWithinTheCards)
         Command command;
         std::int64_t to;
     } cases[] = {
-        {"First", 3, &CardFileSession::NavFirst, 0}, {"Last", 3, &CardFileSession::NavLast, 9},
-        {"Next", 3, &CardFileSession::NavNext, 4},   {"Prev", 3, &CardFileSession::NavPrev, 2},
+        {"First", 3, &CardFileSession::NavFirst, 0},        {"Last", 3, &CardFileSession::NavLast, 9},
+        {"Next", 3, &CardFileSession::NavNext, 4},          {"Prev", 3, &CardFileSession::NavPrev, 2},
         {"Prev at first", 0, &CardFileSession::NavPrev, 0}, {"Next at last", 9, &CardFileSession::NavNext, 9},
     };
     CardFileSession editor = open();
@@ -554,7 +574,8 @@ TEST_F(ThreeFields, NavigationStaysWithinTheCards)
 
 TEST_F(ThreeFields, NavigationWithOneCardOrNone)
 {
-    const Command commands[] = {&CardFileSession::NavFirst, &CardFileSession::NavPrev, &CardFileSession::NavNext, &CardFileSession::NavLast};
+    const Command commands[] = {&CardFileSession::NavFirst, &CardFileSession::NavPrev, &CardFileSession::NavNext,
+                                &CardFileSession::NavLast};
     {
         CardFileSession empty = open();
         for (const Command command : commands) {
@@ -635,7 +656,10 @@ TEST_F(ThreeCards, AFailedSaveMovesNothing)
         {"Next", [](CardFileSession& e) { e.NavNext(); }},
         {"Last", [](CardFileSession& e) { e.NavLast(); }},
         {"Pick", [](CardFileSession& e) { e.NavPick(3); }},
-        {"Sort", [](CardFileSession& e) { e.Sort({{"Name", SortDirection::Decreasing}}); }},
+        {"Sort",
+         [](CardFileSession& e) {
+             e.Sort({{"Name", SortDirection::Decreasing}});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -666,8 +690,7 @@ TEST_F(ThreeCards, ASaveThatReachesNoCardFailsAndKeepsTheEdits)
         StoreError::Code code;
     } cases[] = {
         {"the card was deleted", "DELETE FROM data WHERE id=2", StoreError::Code::CardGone},
-        {"a trigger ignores the update",
-         "CREATE TRIGGER keep BEFORE UPDATE ON data BEGIN SELECT RAISE(IGNORE); END",
+        {"a trigger ignores the update", "CREATE TRIGGER keep BEFORE UPDATE ON data BEGIN SELECT RAISE(IGNORE); END",
          StoreError::Code::SaveIgnored},
     };
     for (const auto& c : cases) {
@@ -713,8 +736,8 @@ TEST_F(ThreeCards, AddShowsTheNewCardWithItsDefaults)
     EXPECT_EQ(editor.values(), (Strings{"", "0", "0"}));
     EXPECT_EQ(status(editor), "Card 4 of 4");
     EXPECT_FALSE(editor.CardModified()); // nothing typed on it yet: leaving it writes nothing
-    EXPECT_EQ(RawDb(path).allCards(), (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5",
-                                               "4: '', 0, 0.0"}));
+    EXPECT_EQ(RawDb(path).allCards(),
+              (Strings{"1: 'a2', 11, 1.25", "2: 'b', 2, 2.5", "3: 'c', 3, 3.5", "4: '', 0, 0.0"}));
 }
 
 TEST_F(ThreeFields, AddOnAnEmptyCardFileDropsWhatWasTyped)
@@ -915,8 +938,10 @@ TEST_F(EditorTest, ASortKeyIsNeverTakenForANameItBegins)
             const std::string& column;
             Ids ids;
         } cases[] = {
-            {"Price", shortColumn, {1, 2, 3}},  {"pRICE", shortColumn, {1, 2, 3}},
-            {"Price incl", longColumn, {3, 2, 1}}, {"PRICE INCL", longColumn, {3, 2, 1}},
+            {"Price", shortColumn, {1, 2, 3}},
+            {"pRICE", shortColumn, {1, 2, 3}},
+            {"Price incl", longColumn, {3, 2, 1}},
+            {"PRICE INCL", longColumn, {3, 2, 1}},
         };
         CardFileSession editor = open(file);
         for (const auto& c : cases) {
@@ -948,8 +973,7 @@ TEST_F(EditorTest, ASortKeyMatchesOnlyItsOwnBytes)
         {"a lone byte FF, after a y with diaeresis", "N\xC3\xBF", "N\xFF", "N\xFF", "\"field1\" ASC, id ASC"},
         {"the y with diaeresis itself", "N\xC3\xBF", "N\xFF", "N\xC3\xBF", "\"field0\" ASC, id ASC"},
         {"an overlong A, after a plain A", "NA", "N\xC1\x81", "N\xC1\x81", "\"field1\" ASC, id ASC"},
-        {"a cut-off sequence, after a whole one", "N\xE2\x82\xAC", "N\xE2\x82", "N\xE2\x82",
-         "\"field1\" ASC, id ASC"},
+        {"a cut-off sequence, after a whole one", "N\xE2\x82\xAC", "N\xE2\x82", "N\xE2\x82", "\"field1\" ASC, id ASC"},
         {"letter case is still ignored", "Price", "N\xFF", "pRICE", "\"field0\" ASC, id ASC"},
     };
     for (const auto& c : cases) {
@@ -978,10 +1002,21 @@ TEST_F(NameAgeCity, CardOnesTextsTypedOnCardTwoAreSaved)
     } cases[] = {
         {"Next", [](CardFileSession& e) { e.NavNext(); }, {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
         {"Pick", [](CardFileSession& e) { e.NavPick(2); }, {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
-        {"Last, then back", [](CardFileSession& e) { e.NavLast(); e.NavPrev(); e.NavPrev(); e.NavPrev(); },
-         {"bob", "30", "Oslo"}, "'bob', 30, 'Oslo'"},
+        {"Last, then back",
+         [](CardFileSession& e) {
+             e.NavLast();
+             e.NavPrev();
+             e.NavPrev();
+             e.NavPrev();
+         },
+         {"bob", "30", "Oslo"},
+         "'bob', 30, 'Oslo'"},
         {"after card 1 was edited and saved",
-         [](CardFileSession& e) { edit(e, 2, "Rome"); e.NavNext(); }, {"bob", "30", "Rome"},
+         [](CardFileSession& e) {
+             edit(e, 2, "Rome");
+             e.NavNext();
+         },
+         {"bob", "30", "Rome"},
          "'bob', 30, 'Rome'"},
     };
     for (const auto& c : cases) {
@@ -1135,7 +1170,6 @@ TEST_F(NameAgeCity, UnderASortAPendingEditThatMovesItsCardDoesNotHideTheNewCard)
     }
 }
 
-
 // ---------------------------------------------------------------- what a save writes
 
 // Values other programs store, each in a field of each type, once in a column
@@ -1146,15 +1180,15 @@ class ForeignValues : public EditorTest {
 protected:
     static constexpr const char* kKinds[] = {
         "NULL",
-        "x'00FF41'",                   // a blob
+        "x'00FF41'", // a blob
         "x'01'",
-        "'12abc'",                     // text in a number field
+        "'12abc'", // text in a number field
         "'n/a'",
-        "1.5",                         // shown as 1 in an INTEGER field
-        "0.30000000000000004",         // shown as 0.3
-        "12",                          // a number in a text field
-        "'a' || char(0) || 'b'",       // a NUL byte inside a text
-        "CAST(x'41FF42' AS TEXT)",     // no UTF-8
+        "1.5",                     // shown as 1 in an INTEGER field
+        "0.30000000000000004",     // shown as 0.3
+        "12",                      // a number in a text field
+        "'a' || char(0) || 'b'",   // a NUL byte inside a text
+        "CAST(x'41FF42' AS TEXT)", // no UTF-8
         "9e999",
         "-9e999",
         "9223372036854775807",
@@ -1179,10 +1213,13 @@ protected:
                     names += ", " + column;
                     odd += std::string(", ") + kKinds[k];
                 }
-        script("INSERT INTO fields (name, fieldname, fieldtype) VALUES " + fields + "; " + table + "); "
-               "INSERT INTO data (note) VALUES ('first'); "
-               "INSERT INTO data (" + names + ") VALUES (" + odd + "); "
-               "INSERT INTO data (note) VALUES ('last')");
+        script("INSERT INTO fields (name, fieldname, fieldtype) VALUES " + fields + "; " + table
+               + "); "
+                 "INSERT INTO data (note) VALUES ('first'); "
+                 "INSERT INTO data ("
+               + names + ") VALUES (" + odd
+               + "); "
+                 "INSERT INTO data (note) VALUES ('last')");
     }
 
     /// typeof, quote and hex of each value of card 2: its type and its bytes.
@@ -1191,9 +1228,9 @@ protected:
         Strings values;
         RawDb db(file);
         for (const std::string& column : columns)
-            values.push_back(column + " " +
-                             db.value("SELECT typeof(" + column + ") || ' ' || quote(" + column + ") || ' ' || hex(" +
-                                      column + ") FROM data WHERE id = 2"));
+            values.push_back(column + " "
+                             + db.value("SELECT typeof(" + column + ") || ' ' || quote(" + column + ") || ' ' || hex("
+                                        + column + ") FROM data WHERE id = 2"));
         return values;
     }
 };
@@ -1211,7 +1248,10 @@ TEST_F(ForeignValues, LeavingACardKeepsEveryValueNobodyEdited)
         {"Last", [](CardFileSession& e) { e.NavLast(); }},
         {"Pick", [](CardFileSession& e) { e.NavPick(3); }},
         {"Pick, cancelled", [](CardFileSession& e) { e.NavPick(std::nullopt); }},
-        {"Sort", [](CardFileSession& e) { e.Sort({{"Note", SortDirection::Decreasing}}); }},
+        {"Sort",
+         [](CardFileSession& e) {
+             e.Sort({{"Note", SortDirection::Decreasing}});
+         }},
         {"Unsort", // the card is left, sorted first, clicked again and left by Unsort
          [](CardFileSession& e) {
              e.Sort({{"Note", SortDirection::Decreasing}});
@@ -1279,14 +1319,19 @@ TEST_F(NameCountAmount, AnotherProgramsChangesToFieldsNobodyEditedStay)
         const char* elsewhere;
         const char* stored;
     } cases[] = {
-        {"Amount typed, Name and Count changed elsewhere", {{2, "9.75"}},
-         "UPDATE data SET field0 = 'Ann Other', field1 = 41 WHERE id = 1", "'Ann Other', 41, 9.75"},
-        {"the same field changed on both sides: the edit wins", {{1, "7"}},
-         "UPDATE data SET field1 = 41, field2 = 4.5 WHERE id = 1", "'Ann', 7, 4.5"},
-        {"a click without typing", {}, "UPDATE data SET field0 = NULL, field2 = 'x' WHERE id = 1",
-         "NULL, 1, 'x'"},
-        {"an edit typed back to what was shown", {{0, "Annie"}, {0, "Ann"}},
-         "UPDATE data SET field0 = 'Ann Other' WHERE id = 1", "'Ann Other', 1, 1.5"},
+        {"Amount typed, Name and Count changed elsewhere",
+         {{2, "9.75"}},
+         "UPDATE data SET field0 = 'Ann Other', field1 = 41 WHERE id = 1",
+         "'Ann Other', 41, 9.75"},
+        {"the same field changed on both sides: the edit wins",
+         {{1, "7"}},
+         "UPDATE data SET field1 = 41, field2 = 4.5 WHERE id = 1",
+         "'Ann', 7, 4.5"},
+        {"a click without typing", {}, "UPDATE data SET field0 = NULL, field2 = 'x' WHERE id = 1", "NULL, 1, 'x'"},
+        {"an edit typed back to what was shown",
+         {{0, "Annie"}, {0, "Ann"}},
+         "UPDATE data SET field0 = 'Ann Other' WHERE id = 1",
+         "'Ann Other', 1, 1.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,21 +22,19 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 
     EXPECT_EQ(RawDb(path).rows("SELECT quote(id), quote(name), quote(fieldname), quote(fieldtype) "
                                "FROM fields ORDER BY id"),
-              (std::vector<std::string>{"1, 'field0', 'Name', 'TEXT'",
-                                        "2, 'field1', 'Age', 'INTEGER'",
+              (std::vector<std::string>{"1, 'field0', 'Name', 'TEXT'", "2, 'field1', 'Age', 'INTEGER'",
                                         "3, 'field2', 'Price', 'REAL'"}));
     EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM layout"), std::vector<std::string>{"0"});
     EXPECT_EQ(RawDb(path).rows("SELECT COUNT(*) FROM data"), std::vector<std::string>{"0"});
     // SQLite keeps each CREATE statement as it was run, less the semicolon.
     EXPECT_EQ(RawDb(path).rows("SELECT sql FROM sqlite_master WHERE type='table' AND name IN "
                                "('layout','fields','data') ORDER BY rootpage"),
-              (std::vector<std::string>{
-                  "CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                  "name TEXT COLLATE NOCASE, fieldlist TEXT)",
-                  "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                  "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT)",
-                  "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
-                  "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0)"}));
+              (std::vector<std::string>{"CREATE TABLE layout (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                                        "name TEXT COLLATE NOCASE, fieldlist TEXT)",
+                                        "CREATE TABLE fields (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                                        "name TEXT COLLATE NOCASE, fieldname TEXT, fieldtype TEXT)",
+                                        "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                                        "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0)"}));
     EXPECT_EQ(dataTableStatement({{"Name", FieldType::Text}, {"Age", FieldType::Integer}, {"Price", FieldType::Real}}),
               "CREATE TABLE data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL,"
               "field0 TEXT DEFAULT \"\",field1 INTEGER DEFAULT 0,field2 REAL DEFAULT 0.0);");
@@ -50,8 +48,8 @@ TEST_F(CreateCardFile, WritesTheFormatStatementForStatement)
 TEST_F(CreateCardFile, StoresAnyFieldNameExactly)
 {
     const std::vector<FieldDef> fields = {
-        {"O'Brien", FieldType::Text},           {"say \"hi\"", FieldType::Integer}, {"a; DROP TABLE data; --", FieldType::Real},
-        {"Name", FieldType::Text},              {"Name", FieldType::Text},          {"name", FieldType::Integer},
+        {"O'Brien", FieldType::Text}, {"say \"hi\"", FieldType::Integer}, {"a; DROP TABLE data; --", FieldType::Real},
+        {"Name", FieldType::Text},    {"Name", FieldType::Text},          {"name", FieldType::Integer},
         {"Zoë ⌘", FieldType::Text},
     };
     const char* const typeTexts[] = {"TEXT", "INTEGER", "REAL", "TEXT", "TEXT", "INTEGER", "TEXT"};
@@ -75,9 +73,9 @@ TEST(FieldTypes, StoredTypeTextsAreReadUpperCasedAndAnythingElseIsText)
         const char* stored;
         FieldType type;
     } cases[] = {
-        {"REAL", FieldType::Real},    {"real", FieldType::Real},       {"Integer", FieldType::Integer},
-        {"INTEGER", FieldType::Integer}, {"TEXT", FieldType::Text},    {"DATE", FieldType::Text},
-        {"", FieldType::Text},        {" REAL", FieldType::Text},      {"INT", FieldType::Text},
+        {"REAL", FieldType::Real},       {"real", FieldType::Real},  {"Integer", FieldType::Integer},
+        {"INTEGER", FieldType::Integer}, {"TEXT", FieldType::Text},  {"DATE", FieldType::Text},
+        {"", FieldType::Text},           {" REAL", FieldType::Text}, {"INT", FieldType::Text},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fieldTypeFromText(c.stored), c.type) << '"' << c.stored << '"';
@@ -160,24 +158,30 @@ struct ValidityCase {
 TEST(CardFileValidity, CountsExactlyTheThreeTables)
 {
     const ValidityCase cases[] = {
-        {"made by createCardFile", [](const std::string& p) { createCardFile(p, {{"Name", FieldType::Text}}); },
+        {"made by createCardFile",
+         [](const std::string& p) {
+             createCardFile(p, {{"Name", FieldType::Text}});
+         },
          Verdict::CardFile},
         {"three tables of any shape",
          [](const std::string& p) {
-             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
-                                                "CREATE TABLE data (s)");
+             RawDb(p, RawDb::Open::Create)
+                 .exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
+                       "CREATE TABLE data (s)");
          },
          Verdict::CardFile},
         {"names in other letter case",
          [](const std::string& p) {
-             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE Layout (q); CREATE TABLE FIELDS (r); "
-                                                "CREATE TABLE Data (s)");
+             RawDb(p, RawDb::Open::Create)
+                 .exec("CREATE TABLE Layout (q); CREATE TABLE FIELDS (r); "
+                       "CREATE TABLE Data (s)");
          },
          Verdict::NotCardFile},
         {"a view named data",
          [](const std::string& p) {
-             RawDb(p, RawDb::Open::Create).exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
-                                                "CREATE VIEW data AS SELECT 1");
+             RawDb(p, RawDb::Open::Create)
+                 .exec("CREATE TABLE layout (q); CREATE TABLE fields (r); "
+                       "CREATE VIEW data AS SELECT 1");
          },
          Verdict::NotCardFile},
         {"only fields and data",
@@ -185,12 +189,10 @@ TEST(CardFileValidity, CountsExactlyTheThreeTables)
              RawDb(p, RawDb::Open::Create).exec("CREATE TABLE fields (r); CREATE TABLE data (s)");
          },
          Verdict::NotCardFile},
-        {"an empty database",
-         [](const std::string& p) { RawDb(p, RawDb::Open::Create).exec("PRAGMA user_version=7"); },
+        {"an empty database", [](const std::string& p) { RawDb(p, RawDb::Open::Create).exec("PRAGMA user_version=7"); },
          Verdict::NotCardFile},
         {"a zero-length file", [](const std::string& p) { writeBytes(p, ""); }, Verdict::NotCardFile},
-        {"a text file", [](const std::string& p) { writeBytes(p, "name\tage\nAnn\t34\n"); },
-         Verdict::Throws},
+        {"a text file", [](const std::string& p) { writeBytes(p, "name\tage\nAnn\t34\n"); }, Verdict::Throws},
         {"a missing file", [](const std::string&) {}, Verdict::Throws},
     };
     for (const ValidityCase& c : cases) {

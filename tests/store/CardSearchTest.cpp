@@ -122,13 +122,13 @@ TEST_F(FindTest, SearchesInTheSortOrder)
         std::int64_t id, position;
         bool wrapped;
     } steps[] = {
-        {Next, "meier", 2, 4, false},  // Bernd, fourth by age
-        {Next, "meier", 4, 5, false},  // Dora
-        {Next, "meier", 2, 4, true},   // round to Bernd
-        {Previous, "r", 3, 3, false},  // Carla before Bernd
-        {Previous, "r", 1, 2, false},  // Anna: same age, smaller id
-        {Previous, "r", 4, 5, true},   // past Emil (no "r") round to Dora
-        {Next, "30", 1, 2, true},      // Dora is last: round to Anna
+        {Next, "meier", 2, 4, false}, // Bernd, fourth by age
+        {Next, "meier", 4, 5, false}, // Dora
+        {Next, "meier", 2, 4, true},  // round to Bernd
+        {Previous, "r", 3, 3, false}, // Carla before Bernd
+        {Previous, "r", 1, 2, false}, // Anna: same age, smaller id
+        {Previous, "r", 4, 5, true},  // past Emil (no "r") round to Dora
+        {Next, "30", 1, 2, true},     // Dora is last: round to Anna
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.text) + " to id " + std::to_string(step.id));

@@ -74,7 +74,10 @@ TEST_F(Export, FollowsTheSortWithTiesInIdOrder)
 
 TEST_F(Export, WritesValuesUnchangedAndAsShown)
 {
-    makeCardFile({{"Text", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real}, {"Last", FieldType::Text}});
+    makeCardFile({{"Text", FieldType::Text},
+                  {"Whole", FieldType::Integer},
+                  {"Real", FieldType::Real},
+                  {"Last", FieldType::Text}});
     exec("INSERT INTO data (field0, field1, field2, field3) VALUES "
          "('tab' || char(9) || 'and' || char(10) || 'feed', -7, 0.1 + 0.2, ''), "
          "(NULL, 3000000000, 1e15, 'Zoë'), "
@@ -190,8 +193,7 @@ TEST_F(AnnAndBob, TheOpenCardFileIsNeverATarget)
         std::function<std::string(const std::string& card, const TempDir& dir)> target;
         ExportOutcome outcome;
     } cases[] = {
-        {"the card file", [](const std::string& card, const TempDir&) { return card; },
-         ExportOutcome::IsOpenCardFile},
+        {"the card file", [](const std::string& card, const TempDir&) { return card; }, ExportOutcome::IsOpenCardFile},
         {"the card file spelt another way",
          [](const std::string&, const TempDir& dir) { return (dir.path() / "." / "cards.orvn").string(); },
          ExportOutcome::IsOpenCardFile},
@@ -346,9 +348,15 @@ TEST_F(Export, CsvQuotesEachOfItsCharactersAlone)
 
 TEST(ExportFormats, ACsvNameAsksForCsv)
 {
-    for (const auto& [name, csv] : std::vector<std::pair<std::string, bool>>{
-             {"a.csv", true}, {"/x/B.CSV", true}, {"a.Csv", true}, {".csv", true}, {"a.csv.txt", false},
-             {"acsv", false}, {"a.tsv", false}, {"csv", false}, {"", false}}) {
+    for (const auto& [name, csv] : std::vector<std::pair<std::string, bool>>{{"a.csv", true},
+                                                                             {"/x/B.CSV", true},
+                                                                             {"a.Csv", true},
+                                                                             {".csv", true},
+                                                                             {"a.csv.txt", false},
+                                                                             {"acsv", false},
+                                                                             {"a.tsv", false},
+                                                                             {"csv", false},
+                                                                             {"", false}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(namesCsv(name), csv);
     }

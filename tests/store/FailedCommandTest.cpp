@@ -30,7 +30,8 @@ std::string everything(const CardFileSession& session)
     const EditorState& s = session.state();
     std::ostringstream out;
     out << "index " << s.CardIndex << ", count " << s.CardCount << ", id " << s.CardId << ", edited "
-        << session.CardModified() << ", order [" << s.SortOrder << "], sorted by [" << description(session) << "], fields";
+        << session.CardModified() << ", order [" << s.SortOrder << "], sorted by [" << description(session)
+        << "], fields";
     for (std::size_t i = 0; i < s.FieldNames.size(); ++i)
         out << " " << s.FieldNames[i] << "/" << s.ColumnNames[i] << "/" << static_cast<int>(s.ColumnTypes[i]);
     out << ", values";
@@ -69,7 +70,11 @@ const Command kCommands[] = {
     {"Add", [](CardFileSession& e) { e.DataCardAdd(); }, true},
     {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }, true},
     {"Delete", [](CardFileSession& e) { e.DataCardDelete(); }, false},
-    {"Sort", [](CardFileSession& e) { e.Sort({{"Name", SortDirection::Increasing}}); }, true},
+    {"Sort",
+     [](CardFileSession& e) {
+         e.Sort({{"Name", SortDirection::Increasing}});
+     },
+     true},
     {"Unsort", [](CardFileSession& e) { e.Unsort(); }, true},
     {"Find next", [](CardFileSession& e) { e.FindCard("b", std::nullopt, FindDirection::Next); }, true},
     {"Find previous", [](CardFileSession& e) { e.FindCard("E", std::nullopt, FindDirection::Previous); }, true},
@@ -257,12 +262,17 @@ TEST_F(WrittenThenFailed, TheStateKeepsWhatWasWrittenAndNothingElse)
         Strings values;
         Strings cards;
     } cases[] = {
-        {"Add", [](CardFileSession& e) { e.DataCardAdd(); }, "Card 2 of 4", {"typed", "2"},
+        {"Add",
+         [](CardFileSession& e) { e.DataCardAdd(); },
+         "Card 2 of 4",
+         {"typed", "2"},
          {"1: 'a', 1", "2: 'typed', 2", "100: '', 0", "x: 'z', 9"}},
-        {"Copy", [](CardFileSession& e) { e.DataCardCopy(); }, "Card 2 of 4", {"typed", "2"},
+        {"Copy",
+         [](CardFileSession& e) { e.DataCardCopy(); },
+         "Card 2 of 4",
+         {"typed", "2"},
          {"1: 'a', 1", "2: 'typed', 2", "100: '', 0", "x: 'z', 9"}},
-        {"Delete", [](CardFileSession& e) { e.DataCardDelete(); }, "Card 0 of 2", {"", ""},
-         {"1: 'a', 1", "x: 'z', 9"}},
+        {"Delete", [](CardFileSession& e) { e.DataCardDelete(); }, "Card 0 of 2", {"", ""}, {"1: 'a', 1", "x: 'z', 9"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

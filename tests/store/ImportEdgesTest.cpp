@@ -36,9 +36,15 @@ TEST_F(ImportEdges, AByteOrderMarkInPiecesIsSkipped)
 {
     makeCardFile({{"Name", FieldType::Text}, {"Age", FieldType::Integer}});
     const std::vector<Strings> splits = {
-        {"\xEF", "\xBB", "\xBF" "Ann\t7\n"},
-        {"\xEF\xBB", "\xBF" "Ann\t7\n"},
-        {"\xEF", "\xBB\xBF" "Ann", "\t7\n"},
+        {"\xEF", "\xBB",
+         "\xBF"
+         "Ann\t7\n"},
+        {"\xEF\xBB", "\xBF"
+                     "Ann\t7\n"},
+        {"\xEF",
+         "\xBB\xBF"
+         "Ann",
+         "\t7\n"},
     };
     for (const Strings& pieces : splits) {
         SCOPED_TRACE(pieces.size());

@@ -54,7 +54,8 @@ protected:
     /// The cards after the first, each through quote().
     std::vector<std::string> added()
     {
-        return RawDb(path).rows("SELECT quote(field0), quote(field1), quote(field2) FROM data WHERE id > 1 ORDER BY id");
+        return RawDb(path).rows(
+            "SELECT quote(field0), quote(field1), quote(field2) FROM data WHERE id > 1 ORDER BY id");
     }
 
     /// What SQLite makes of these value lists, each through quote().
@@ -105,40 +106,73 @@ TEST_F(Import, FileTextsGiveTheseCards)
         std::vector<std::string> cards; // SQL values of Name, Age, Score
     } cases[] = {
         {"plain lines", Separator::Comma, false, "Ann,34,1.5\nBob,27,2\n", {"'Ann', 34, 1.5", "'Bob', 27, 2.0"}},
-        {"separator, doubled quotes and line breaks inside quotes", Separator::Comma, false,
+        {"separator, doubled quotes and line breaks inside quotes",
+         Separator::Comma,
+         false,
          "\"a,b\",1,2\n\"say \"\"hi\"\"\",2,3\n\"two\nlines\",3,4\n\"\",4,5\n",
          {"'a,b', 1, 2.0", "'say \"hi\"', 2, 3.0", "'two' || char(10) || 'lines', 3, 4.0", "'', 4, 5.0"}},
-        {"CRLF line ends, and CRLF kept inside quotes", Separator::Comma, false,
-         "Ann,34,1.5\r\n\"x\r\ny\",1,1\r\n", {"'Ann', 34, 1.5", "'x' || char(13, 10) || 'y', 1, 1.0"}},
+        {"CRLF line ends, and CRLF kept inside quotes",
+         Separator::Comma,
+         false,
+         "Ann,34,1.5\r\n\"x\r\ny\",1,1\r\n",
+         {"'Ann', 34, 1.5", "'x' || char(13, 10) || 'y', 1, 1.0"}},
         {"a CR that ends no line is text", Separator::Comma, false, "a\rb,1,1\n", {"'a' || char(13) || 'b', 1, 1.0"}},
-        {"byte-order mark", Separator::Comma, false, "\xEF\xBB\xBF" "Ann,34,1.5\n", {"'Ann', 34, 1.5"}},
+        {"byte-order mark",
+         Separator::Comma,
+         false,
+         "\xEF\xBB\xBF"
+         "Ann,34,1.5\n",
+         {"'Ann', 34, 1.5"}},
         {"header", Separator::Comma, true, "Name,Age,Score\nAnn,34,1.5\n", {"'Ann', 34, 1.5"}},
-        {"missing cells get the empty value", Separator::Comma, false, "Ann\nBob,27\n",
+        {"missing cells get the empty value",
+         Separator::Comma,
+         false,
+         "Ann\nBob,27\n",
          {"'Ann', 0, 0.0", "'Bob', 27, 0.0"}},
         {"empty cells", Separator::Comma, false, ",,\n", {"'', 0, 0.0"}},
         {"no line end at the end", Separator::Comma, false, "Ann,34,1.5", {"'Ann', 34, 1.5"}},
         {"empty lines at the end", Separator::Comma, false, "Ann,34,1.5\n\n\r\n\n", {"'Ann', 34, 1.5"}},
-        {"an empty line before a card is a card", Separator::Comma, false, "a,1,1\n\nb,2,2\n",
+        {"an empty line before a card is a card",
+         Separator::Comma,
+         false,
+         "a,1,1\n\nb,2,2\n",
          {"'a', 1, 1.0", "'', 0, 0.0", "'b', 2, 2.0"}},
         {"empty file", Separator::Comma, false, "", {}},
         {"only a byte-order mark", Separator::Comma, false, "\xEF\xBB\xBF", {}},
         {"only a header", Separator::Comma, true, "Name,Age,Score\r\n", {}},
-        {"semicolons", Separator::Semicolon, false, "Ann;34;1.5\n\"a;b\";15;2\n" "c,d;2;3\n",
+        {"semicolons",
+         Separator::Semicolon,
+         false,
+         "Ann;34;1.5\n\"a;b\";15;2\n"
+         "c,d;2;3\n",
          {"'Ann', 34, 1.5", "'a;b', 15, 2.0", "'c,d', 2, 3.0"}},
-        {"tabs: a quote that begins no cell is text", Separator::Tab, false, "Ann\t34\t1.5\nsay \"x\"\t\t\n",
+        {"tabs: a quote that begins no cell is text",
+         Separator::Tab,
+         false,
+         "Ann\t34\t1.5\nsay \"x\"\t\t\n",
          {"'Ann', 34, 1.5", "'say \"x\"', 0, 0.0"}},
-        {"the infinities in words", Separator::Comma, false,
+        {"the infinities in words",
+         Separator::Comma,
+         false,
          "a,0,Inf\nb,0,-inf\nc,0,+INF\nd,0,Infinity\ne,0,-infinity\nf,0, iNfInItY\n",
          {"'a', 0, 9e999", "'b', 0, -9e999", "'c', 0, 9e999", "'d', 0, 9e999", "'e', 0, -9e999", "'f', 0, 9e999"}},
         {"tabs with CRLF and commas", Separator::Tab, false, "a,b\t34\t1.5\r\n", {"'a,b', 34, 1.5"}},
-        {"any Unicode and a NUL", Separator::Comma, false, "Zoë ✓ 𝄞,1,1\nx\0y,2,2\n"s,
+        {"any Unicode and a NUL",
+         Separator::Comma,
+         false,
+         "Zoë ✓ 𝄞,1,1\nx\0y,2,2\n"s,
          {"'Zoë ✓ 𝄞', 1, 1.0", "'x' || char(0) || 'y', 2, 2.0"}},
-        {"INTEGER at the edges of its range", Separator::Comma, false,
+        {"INTEGER at the edges of its range",
+         Separator::Comma,
+         false,
          "a,9223372036854775807,0\nb,-9223372036854775808,0\nc, 42,0\nd,+7,0\ne,1e3,0\nf,-0,0\ng,3.0,0\n",
          {"'a', 9223372036854775807, 0.0", "'b', -9223372036854775808, 0.0", "'c', 42, 0.0", "'d', 7, 0.0",
           "'e', 1000, 0.0", "'f', 0, 0.0", "'g', 3, 0.0"}},
-        {"REAL values kept to the last bit", Separator::Comma, false,
-         "a,0,1e308\nb,0,-0.0\nc,0,4.9406564584124654e-324\nd,0,0.30000000000000004\ne,0,.5\nf,0,2.2250738585072009e-308\n"
+        {"REAL values kept to the last bit",
+         Separator::Comma,
+         false,
+         "a,0,1e308\nb,0,-0.0\nc,0,4.9406564584124654e-324\nd,0,0.30000000000000004\ne,0,.5\nf,0,2.2250738585072009e-"
+         "308\n"
          "g,0,-1.7976931348623157e308\n",
          {"'a', 0, 1e308", "'b', 0, -0.0", "'c', 0, 4.9406564584124654e-324", "'d', 0, 0.1 + 0.2", "'e', 0, 0.5",
           "'f', 0, 2.2250738585072009e-308", "'g', 0, -1.7976931348623157e308"}},
@@ -191,8 +225,8 @@ TEST_F(Import, RefusesTheWholeFileAndNamesLineAndField)
         {"an infinity is no whole number", Separator::Comma, "a,Inf,1\n", Code::ImportNotWholeNumber, 1, "Age", "Inf"},
         {"an extra cell", Separator::Comma, "a,1,1\nb,1,1,extra\n", Code::ImportTooManyCells, 2, "", ""},
         {"a separator at the end", Separator::Tab, "a\t1\t1\t\n", Code::ImportTooManyCells, 1, "", ""},
-        {"lines counted inside quotes", Separator::Comma, "\"multi\nline\",1,1\nb,x,1\n", Code::ImportNotWholeNumber,
-         3, "Age", "x"},
+        {"lines counted inside quotes", Separator::Comma, "\"multi\nline\",1,1\nb,x,1\n", Code::ImportNotWholeNumber, 3,
+         "Age", "x"},
         {"the line a cell begins on", Separator::Comma, "a,1,\"\n2\"\n", Code::ImportNotNumber, 1, "Score", "\n2"},
         {"a cell on a later line than its record", Separator::Comma, "\"two\nlines\",x,1\n", Code::ImportNotWholeNumber,
          2, "Age", "x"},
@@ -241,7 +275,8 @@ TEST(ImportIds, AreTheIdsOfTheCardsAdded)
         TempDir dir;
         const std::string path = dir.file("x.orvn");
         const std::string source = dir.file("in.txt");
-        RawDb(path, RawDb::Open::Create).exec(std::string(c.table) + "; INSERT INTO data (id, field0) VALUES (1, 'old')");
+        RawDb(path, RawDb::Open::Create)
+            .exec(std::string(c.table) + "; INSERT INTO data (id, field0) VALUES (1, 'old')");
         writeBytes(source, "new\n");
         const ImportResult result = importCards(path, {{"field0"}, {FieldType::Text}, {"Name"}}, source, {});
         EXPECT_EQ(result.ids, (std::vector<IdRun>{{c.id, c.id}}));
@@ -443,8 +478,15 @@ TEST(Encodings, AreGuessedFromTheMarkThenTheFirstMegabyte)
         {"UTF-8 cut at the end of the file", "Zo\xC3", "windows-1252"},
         {"UTF-8 cut where the megabyte ends", std::string(mb - 1, 'a') + "ë", "UTF-8"},
         {"Latin-1 only after the megabyte", std::string(mb, 'a') + "\xEB", "UTF-8"},
-        {"Latin-1 near its end", std::string(mb - 2, 'a') + "\xEB" "a", "windows-1252"},
-        {"a UTF-16 mark", "\xFF\xFE" "a\0"s, "UTF-16"},
+        {"Latin-1 near its end",
+         std::string(mb - 2, 'a')
+             + "\xEB"
+               "a",
+         "windows-1252"},
+        {"a UTF-16 mark",
+         "\xFF\xFE"
+         "a\0"s,
+         "UTF-16"},
         {"a UTF-16 big-endian mark", "\xFE\xFF\0a"s, "UTF-16"},
         {"a UTF-8 mark before Latin-1", "\xEF\xBB\xBFZo\xEB", "UTF-8"},
     };
@@ -506,16 +548,11 @@ TEST(Separators, AreGuessedFromTheExtensionThenTheFirstLine)
         std::string text;
         Separator separator;
     } cases[] = {
-        {"a.tsv", "a,b,c\n", Separator::Tab},
-        {"a.TAB", "a;b;c\n", Separator::Tab},
-        {"a.csv", "a\tb\tc\n", Separator::Comma},
-        {"a.CSV", "a;b;c,d\n", Separator::Semicolon},
-        {"b.csv", "\"x;y;z\",b\n", Separator::Comma},
-        {"a.txt", "a;b,c;d\n", Separator::Semicolon},
-        {"b.txt", "a,b,c\tx\n", Separator::Comma},
-        {"c.txt", "a\tb;c\n", Separator::Tab},
-        {"d.txt", "one\na,b,c\n", Separator::Tab},
-        {"noextension", "\"a,b\";c\n", Separator::Semicolon},
+        {"a.tsv", "a,b,c\n", Separator::Tab},         {"a.TAB", "a;b;c\n", Separator::Tab},
+        {"a.csv", "a\tb\tc\n", Separator::Comma},     {"a.CSV", "a;b;c,d\n", Separator::Semicolon},
+        {"b.csv", "\"x;y;z\",b\n", Separator::Comma}, {"a.txt", "a;b,c;d\n", Separator::Semicolon},
+        {"b.txt", "a,b,c\tx\n", Separator::Comma},    {"c.txt", "a\tb;c\n", Separator::Tab},
+        {"d.txt", "one\na,b,c\n", Separator::Tab},    {"noextension", "\"a,b\";c\n", Separator::Semicolon},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,8 +637,8 @@ TEST_F(ImportSession, ShowsTheFirstCardAddedWhenIdsDoNotGrow)
         EXPECT_GT(result.ids.size(), 1u) << "ids grew";
         EXPECT_EQ(ids, RawDb(path).rows("SELECT id FROM data WHERE field0 LIKE 'New%' ORDER BY id"));
         const std::string first =
-            RawDb(path).value(std::string("SELECT field0 FROM data WHERE field0 LIKE 'New%' ORDER BY ") +
-                              (sorted ? "field0 DESC" : "id") + " LIMIT 1");
+            RawDb(path).value(std::string("SELECT field0 FROM data WHERE field0 LIKE 'New%' ORDER BY ")
+                              + (sorted ? "field0 DESC" : "id") + " LIMIT 1");
         EXPECT_EQ(editor.values().at(0), first);
         EXPECT_EQ(editor.state().CardCount, 202);
     }
@@ -643,14 +680,15 @@ TEST_F(ImportSession, CancelAddsNothing)
         SCOPED_TRACE(cancelAt);
         CardFileSession editor = open();
         std::vector<std::pair<std::int64_t, std::int64_t>> told; // cards and bytes
-        const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t bytes) {
-            told.emplace_back(read, bytes);
-            if (static_cast<int>(told.size()) == cancelAt)
-                return false;
-            // Long enough that the import tells again once it has read on.
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            return true;
-        });
+        const ImportResult result =
+            editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t read, std::int64_t bytes) {
+                told.emplace_back(read, bytes);
+                if (static_cast<int>(told.size()) == cancelAt)
+                    return false;
+                // Long enough that the import tells again once it has read on.
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                return true;
+            });
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.added, 0);
         EXPECT_EQ(told.front(), std::make_pair(std::int64_t{0}, std::int64_t{0}));
@@ -670,12 +708,13 @@ TEST_F(ImportSession, ALongRecordTellsItsBytesAndCanBeCancelled)
     const std::string file = source("\"" + std::string(8 << 20, 'x'));
     CardFileSession editor = open();
     std::vector<std::int64_t> bytes;
-    const ImportResult result = editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t cards, std::int64_t read) {
-        EXPECT_EQ(cards, 0);
-        bytes.push_back(read);
-        std::this_thread::sleep_for(std::chrono::milliseconds(110));
-        return read < (4 << 20);
-    });
+    const ImportResult result =
+        editor.ImportCards(file, {Separator::Comma, false}, [&](std::int64_t cards, std::int64_t read) {
+            EXPECT_EQ(cards, 0);
+            bytes.push_back(read);
+            std::this_thread::sleep_for(std::chrono::milliseconds(110));
+            return read < (4 << 20);
+        });
     EXPECT_TRUE(result.cancelled);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_LT(bytes.back(), 8 << 20);
@@ -695,10 +734,18 @@ TEST(RoundTrip, CsvExportAndImportAreInverses)
         for (std::uint64_t i = 0; i < length; ++i) {
             std::uint32_t c = 0;
             switch (below(4)) {
-            case 0: c = special[below(special.size())]; break;
-            case 1: c = static_cast<std::uint32_t>(0x20 + below(0x5F)); break;
-            case 2: c = static_cast<std::uint32_t>(1 + below(0xD7FF)); break;
-            default: c = static_cast<std::uint32_t>(0xE000 + below(0x110000 - 0xE000)); break;
+            case 0:
+                c = special[below(special.size())];
+                break;
+            case 1:
+                c = static_cast<std::uint32_t>(0x20 + below(0x5F));
+                break;
+            case 2:
+                c = static_cast<std::uint32_t>(1 + below(0xD7FF));
+                break;
+            default:
+                c = static_cast<std::uint32_t>(0xE000 + below(0x110000 - 0xE000));
+                break;
             }
             if (c < 0x80) {
                 text += static_cast<char>(c);
@@ -718,11 +765,20 @@ TEST(RoundTrip, CsvExportAndImportAreInverses)
         }
         return text;
     };
-    const std::vector<std::int64_t> integers = {0, -1, 1, std::numeric_limits<std::int64_t>::min(),
-                                                std::numeric_limits<std::int64_t>::max(), 2147483648, -2147483649};
-    const std::vector<double> reals = {0.0, -0.0, 0.1 + 0.2, 1e308, -1e308, std::numeric_limits<double>::max(),
-                                       std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                                       -std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, 123456789012345678.0,
+    const std::vector<std::int64_t> integers = {
+        0,          -1,         1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+        2147483648, -2147483649};
+    const std::vector<double> reals = {0.0,
+                                       -0.0,
+                                       0.1 + 0.2,
+                                       1e308,
+                                       -1e308,
+                                       std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::min(),
+                                       std::numeric_limits<double>::denorm_min(),
+                                       -std::numeric_limits<double>::denorm_min(),
+                                       1.0 / 3.0,
+                                       123456789012345678.0,
                                        std::numeric_limits<double>::infinity(),
                                        -std::numeric_limits<double>::infinity()};
     const auto randomReal = [&] {
@@ -740,10 +796,11 @@ TEST(RoundTrip, CsvExportAndImportAreInverses)
         return below(3) == 0 ? integers[below(integers.size())] : static_cast<std::int64_t>(random());
     };
 
-    for (const std::vector<FieldDef>& fields :
-         {std::vector<FieldDef>{{"Name", FieldType::Text}, {"Whole", FieldType::Integer}, {"Real", FieldType::Real},
-                                {"Note, \"quoted\"", FieldType::Text}},
-          std::vector<FieldDef>{{"Only", FieldType::Text}}}) {
+    for (const std::vector<FieldDef>& fields : {std::vector<FieldDef>{{"Name", FieldType::Text},
+                                                                      {"Whole", FieldType::Integer},
+                                                                      {"Real", FieldType::Real},
+                                                                      {"Note, \"quoted\"", FieldType::Text}},
+                                                std::vector<FieldDef>{{"Only", FieldType::Text}}}) {
         SCOPED_TRACE(fields.size());
         TempDir dir;
         const std::string original = dir.file("original.orvn");

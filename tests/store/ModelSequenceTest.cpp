@@ -72,7 +72,9 @@ TEST(ModelSequence, EditSavedWithoutMovingShowsTheCardsNewPlace)
     const std::vector<Case> cases = {
         {"Find finding nothing", [](CardFileSession& s) { s.FindCard("zzz", std::nullopt, FindDirection::Next); }},
         {"a refused import",
-         [&](CardFileSession& s) { EXPECT_THROW(s.ImportCards(refused, {Separator::Tab, false}), StoreError); }},
+         [&](CardFileSession& s) {
+             EXPECT_THROW(s.ImportCards(refused, {Separator::Tab, false}), StoreError);
+         }},
         {"the save of Close", [](CardFileSession& s) { s.SaveCard(); }},
     };
     for (const Case& c : cases) {

@@ -31,19 +31,20 @@ protected:
         makeCardFile({{"Name", FieldType::Text}, {"Count", FieldType::Integer}, {"Amount", FieldType::Real}});
         // Texts of varied length and case, integers with many ties, reals
         // with all their digits; a few NULLs as files from elsewhere hold.
-        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-             std::to_string(kCards) +
-             ") INSERT INTO data (field0, field1, field2) SELECT "
-             "CASE WHEN i % 997 = 0 THEN NULL ELSE substr('aBcDeFgHiJkLmNoPqRsTuVwXyZ', 1 + i % 26, 1 + i % 9) "
-             "|| printf(' %08x ', (i * 2654435761) % 4294967296) || substr('Zebra mango Kiwi', 1 + i % 5, i % 13) END, "
-             "(i * 7919) % 101 - 50, (i * 0.000123456789012345 - 1.5) * (i % 7 + 1) FROM n");
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kCards)
+             + ") INSERT INTO data (field0, field1, field2) SELECT "
+               "CASE WHEN i % 997 = 0 THEN NULL ELSE substr('aBcDeFgHiJkLmNoPqRsTuVwXyZ', 1 + i % 26, 1 + i % 9) "
+               "|| printf(' %08x ', (i * 2654435761) % 4294967296) || substr('Zebra mango Kiwi', 1 + i % 5, i % 13) "
+               "END, "
+               "(i * 7919) % 101 - 50, (i * 0.000123456789012345 - 1.5) * (i % 7 + 1) FROM n");
     }
 
     // The id and the three fields, the real printed by SQLite to 15 digits.
     std::vector<std::vector<std::string>> byDefault(const std::string& order, const std::string& limit = "") const
     {
         return RawDb(path).table("SELECT id, field0, field1, printf('%.15g', field2) FROM data "
-                                 "ORDER BY " + order + limit);
+                                 "ORDER BY "
+                                 + order + limit);
     }
 
     // A value text as the store shows it against SQLite's own text: reals
@@ -144,14 +145,13 @@ TEST_F(PerformanceSettings, WritesMatchTheSameStatementsOnADefaultConnection)
 
     RawDb twinDb(twin);
     const std::string id = std::to_string(edited);
-    twinDb.exec("BEGIN; UPDATE data SET field0='it''s \"new\"' WHERE id=" + id +
-                   "; UPDATE data SET field1=1000 WHERE id=" + id + "; UPDATE data SET field2=0.0025 WHERE id=" + id +
-                   "; COMMIT");
+    twinDb.exec("BEGIN; UPDATE data SET field0='it''s \"new\"' WHERE id=" + id
+                + "; UPDATE data SET field1=1000 WHERE id=" + id + "; UPDATE data SET field2=0.0025 WHERE id=" + id
+                + "; COMMIT");
     twinDb.exec("BEGIN; DELETE FROM data WHERE id=" + std::to_string(deleted) + "; COMMIT");
     twinDb.exec("BEGIN; INSERT INTO data DEFAULT VALUES; COMMIT");
 
-    const std::string everything =
-        "SELECT id, quote(field0), quote(field1), quote(field2) FROM data ORDER BY id";
+    const std::string everything = "SELECT id, quote(field0), quote(field1), quote(field2) FROM data ORDER BY id";
     EXPECT_TRUE(RawDb(path).rows(everything) == RawDb(twin).rows(everything));
     EXPECT_EQ(RawDb(path).rows("SELECT * FROM sqlite_sequence"), RawDb(twin).rows("SELECT * FROM sqlite_sequence"));
     EXPECT_EQ(RawDb(path).rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});

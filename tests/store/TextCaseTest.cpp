@@ -29,23 +29,25 @@ TEST(CaseFolding, MatchesLettersOfEveryCase)
         {"Ǆemal", "ǆ", true},                 // a digraph letter, upper and title case
         {"ǅemal", "ǄE", true},
         {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", true}, // Deseret, four bytes each
-        {"5 \xE2\x84\xAA", "5 k", true},      // the Kelvin sign is a K
-        {"STRAẞE", "straße", true},           // capital sharp s
-        {"Straße", "STRASSE", true},          // ß is ss, one letter for two
+        {"5 \xE2\x84\xAA", "5 k", true},                // the Kelvin sign is a K
+        {"STRAẞE", "straße", true},                     // capital sharp s
+        {"Straße", "STRASSE", true},                    // ß is ss, one letter for two
         {"STRASSE", "ß", true},
         {"Gruß", "GRUSS", true},
-        {"\xEF\xAC\x81nden", "fin", true},    // the ligature fi is f and i
+        {"\xEF\xAC\x81nden", "fin", true}, // the ligature fi is f and i
         {"finden", "\xEF\xAC\x81", true},
         {"Caf\xC3\xA9 au lait", "cafe\xCC\x81", true}, // é as one character or as e and U+0301
         {"Cafe\xCC\x81 au lait", "CAF\xC3\x89", true},
         {"CAFE\xCC\x81", "caf\xC3\xA9", true},
-        {"Caf\xC3\xA9", "cafe", false},       // an accent is not nothing
+        {"Caf\xC3\xA9", "cafe", false}, // an accent is not nothing
         {"Cafe\xCC\x81", "cafe", false},
         {"Meier", "meyer", false},
         {"", "a", false},
         {"any", "", true},
-        {"\xFFMeier\xC3", "meier", true},     // bytes that are no UTF-8 stand for themselves
-        {"\xFF" "A\xCC\x81", "\xC3\xA1", true}, // and leave the text after them as it is
+        {"\xFFMeier\xC3", "meier", true}, // bytes that are no UTF-8 stand for themselves
+        {"\xFF"
+         "A\xCC\x81",
+         "\xC3\xA1", true},                   // and leave the text after them as it is
         {"\xC3(", "\xC3\xA4", false},         // a broken "ä" is not one
         {"x\xE2\x82", "\xE2\x82\xAC", false}, // nor a cut euro sign
         {"e\xC3", "E\xC3", true},             // a cut sequence matches itself, case aside
@@ -80,15 +82,11 @@ TEST(CaseFolding, NamesAreTheSameWhole)
         const char* b;
         bool same;
     } cases[] = {
-        {"Ärger", "ärger", true},
-        {"ΟΔΟΣ", "οδος", true},
-        {"Straße", "STRASSE", true},
-        {"Caf\xC3\xA9", "CAFE\xCC\x81", true},
-        {"Name", "Name ", false},
-        {"Name", "Nam", false},
+        {"Ärger", "ärger", true},      {"ΟΔΟΣ", "οδος", true},
+        {"Straße", "STRASSE", true},   {"Caf\xC3\xA9", "CAFE\xCC\x81", true},
+        {"Name", "Name ", false},      {"Name", "Nam", false},
         {"N\xFF", "N\xC3\xBF", false}, // a byte that is no UTF-8 is no ÿ
-        {"N\xFF", "n\xFF", true},
-        {"", "", true},
+        {"N\xFF", "n\xFF", true},      {"", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -25,32 +25,44 @@ TEST(UntouchedBytes, OnlyTheChangedPartTakesTheEditedText)
     const Edit cases[] = {
         {"UTF-8 throughout: the edited text", "abc", "abX", "abX"},
         {"UTF-8 throughout, all typed over", "abc", "", ""},
-        {"a character typed at the end", "a\xFF"
-                                         "b",
-         "a" FFFD "bQ", "a\xFF"
-                        "bQ"},
-        {"a character typed at the beginning", "a\xFF"
-                                               "b",
-         "Qa" FFFD "b", "Qa\xFF"
-                        "b"},
-        {"a character typed beside the byte", "a\xFF"
-                                              "b",
-         "a" FFFD "Qb", "a\xFF"
-                        "Qb"},
-        {"the byte typed over", "a\xFF"
-                                "b",
+        {"a character typed at the end",
+         "a\xFF"
+         "b",
+         "a" FFFD "bQ",
+         "a\xFF"
+         "bQ"},
+        {"a character typed at the beginning",
+         "a\xFF"
+         "b",
+         "Qa" FFFD "b",
+         "Qa\xFF"
+         "b"},
+        {"a character typed beside the byte",
+         "a\xFF"
+         "b",
+         "a" FFFD "Qb",
+         "a\xFF"
+         "Qb"},
+        {"the byte typed over",
+         "a\xFF"
+         "b",
          "aXb", "aXb"},
-        {"the byte deleted", "a\xFF"
-                             "b",
+        {"the byte deleted",
+         "a\xFF"
+         "b",
          "ab", "ab"},
-        {"bytes at both ends, the middle edited", "\xFF"
-                                                  "abc\xFE",
-         FFFD "aXc" FFFD, "\xFF"
-                          "aXc\xFE"},
-        {"a sequence cut short", "\xE2\x82"
-                                 "A",
-         FFFD FFFD "AQ", "\xE2\x82"
-                         "AQ"},
+        {"bytes at both ends, the middle edited",
+         "\xFF"
+         "abc\xFE",
+         FFFD "aXc" FFFD,
+         "\xFF"
+         "aXc\xFE"},
+        {"a sequence cut short",
+         "\xE2\x82"
+         "A",
+         FFFD FFFD "AQ",
+         "\xE2\x82"
+         "AQ"},
         {"an overlong form", "\xC0\xAF", FFFD FFFD "!", "\xC0\xAF!"},
         {"a surrogate", "\xED\xA0\x80", FFFD FFFD FFFD "!", "\xED\xA0\x80!"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", FFFD FFFD FFFD FFFD "!", "\xF4\x90\x80\x80!"},
@@ -79,9 +91,17 @@ TEST(UntouchedBytes, AReplacementCharacterTypedOverAnywhere)
         {"the first of two, the second kept", "\xC3\xA4\xFF\xE6\x97\xA5\xFE", "\xC3\xA4X\xE6\x97\xA5" FFFD,
          "\xC3\xA4X\xE6\x97\xA5\xFE"},
         {"at the end, behind a three-byte character", "\xE6\x97\xA5\xFF", "\xE6\x97\xA5X", "\xE6\x97\xA5X"},
-        {"by a character of three bytes", "a\xFF" "b", "a\xE6\x97\xA5" "b", "a\xE6\x97\xA5" "b"},
-        {"one of three bytes of a cut sequence", "\xC3\xA4\xE2\x82" "A", "\xC3\xA4" FFFD "XA",
-         "\xC3\xA4\xE2XA"},
+        {"by a character of three bytes",
+         "a\xFF"
+         "b",
+         "a\xE6\x97\xA5"
+         "b",
+         "a\xE6\x97\xA5"
+         "b"},
+        {"one of three bytes of a cut sequence",
+         "\xC3\xA4\xE2\x82"
+         "A",
+         "\xC3\xA4" FFFD "XA", "\xC3\xA4\xE2XA"},
     };
     for (const Edit& c : cases)
         EXPECT_EQ(keepUntouchedBytes(c.stored, c.edited), c.expected) << c.what;

@@ -222,11 +222,10 @@ TEST(ValueText, ColumnKindFollowsDeclaredType)
         const char* declared;
         ColumnKind kind;
     } cases[] = {
-        {"TEXT", ColumnKind::Text},       {"text", ColumnKind::Text},
-        {"INTEGER", ColumnKind::Integer}, {"integer", ColumnKind::Integer},
-        {"REAL", ColumnKind::Real},       {"real", ColumnKind::Real},
-        {"VARCHAR(20)", ColumnKind::Text}, {"DOUBLE", ColumnKind::Real},
-        {"NUMERIC", ColumnKind::Untyped}, {nullptr, ColumnKind::Untyped},
+        {"TEXT", ColumnKind::Text},        {"text", ColumnKind::Text},   {"INTEGER", ColumnKind::Integer},
+        {"integer", ColumnKind::Integer},  {"REAL", ColumnKind::Real},   {"real", ColumnKind::Real},
+        {"VARCHAR(20)", ColumnKind::Text}, {"DOUBLE", ColumnKind::Real}, {"NUMERIC", ColumnKind::Untyped},
+        {nullptr, ColumnKind::Untyped},
     };
     for (const auto& c : cases)
         EXPECT_EQ(columnKind(c.declared), c.kind) << (c.declared ? c.declared : "(none)");

@@ -3,10 +3,12 @@
 // The card editor as a user meets it: opened on a card file, shown and the
 // active window, its menu items reached only when they are there and enabled.
 
+#include "support/FindChild.h"
 #include "windows/Prompts.h"
 #include "windows/dbeditor.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -23,6 +25,12 @@ inline std::unique_ptr<TDBeditor> openEditor(const QString& path, Prompts& promp
     if (!QTest::qWaitForWindowActive(editor.get()))
         qWarning("the editor did not become active");
     return editor;
+}
+
+/// The status line as the user reads it: "Card N of M", or a message.
+inline QString status(TDBeditor& editor)
+{
+    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
 }
 
 /// Chooses the menu item named `item`; false when it is missing or disabled.

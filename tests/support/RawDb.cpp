@@ -30,7 +30,10 @@ RawDb::RawDb(const std::string& path, Open how)
     }
 }
 
-RawDb::~RawDb() { sqlite3_close(db_); }
+RawDb::~RawDb()
+{
+    sqlite3_close(db_);
+}
 
 void RawDb::exec(const std::string& sql)
 {

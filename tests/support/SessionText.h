@@ -22,8 +22,8 @@ inline std::string description(const CardFileSession& session)
 {
     std::string lines;
     for (const SortCriterion& criterion : session.state().SortDescription)
-        lines += criterion.key + " : " +
-                 (criterion.direction == SortDirection::Decreasing ? "Decreasing" : "Increasing") + "\n";
+        lines += criterion.key + " : "
+                 + (criterion.direction == SortDirection::Decreasing ? "Decreasing" : "Increasing") + "\n";
     return lines;
 }
 

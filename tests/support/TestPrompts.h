@@ -19,9 +19,9 @@ public:
     };
 
     QList<Shown> shown;
-    std::deque<bool> confirmAnswers;  ///< next answers to confirm(); Yes when empty
+    std::deque<bool> confirmAnswers; ///< next answers to confirm(); Yes when empty
     bool carryOnAfterFailure = true;
-    std::deque<QString> fileAnswers;  ///< next file names; empty means cancelled
+    std::deque<QString> fileAnswers;   ///< next file names; empty means cancelled
     std::deque<QString> filterAnswers; ///< the filters chosen with them; the first one when none is left
     QList<FileDialogRequest> fileRequests;
 

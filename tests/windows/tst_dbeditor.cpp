@@ -3,6 +3,7 @@
 #include "support/FindChild.h"
 #include "support/Files.h"
 #include "support/Modal.h"
+#include "support/People.h"
 #include "support/RawDb.h"
 #include "support/ScriptedCardFile.h"
 #include "support/SortBy.h"
@@ -28,7 +29,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -50,16 +50,13 @@ using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::WhenModal;
 using orvane::test::child;
+using orvane::test::kPeople;
+using orvane::test::status;
 using orvane::test::readBytes;
 using orvane::test::sortBy;
 using orvane::test::trigger;
 
 namespace {
-
-const char* const kPeople[][3] = {
-    {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
-    {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
-};
 
 std::string stored(const QString& path, const std::string& query)
 {
@@ -94,11 +91,6 @@ QStringList column(TDBeditor& editor, int which)
 QStringList values(TDBeditor& editor)
 {
     return column(editor, 1);
-}
-
-QString status(TDBeditor& editor)
-{
-    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
 }
 
 void click(TDBeditor& editor, const char* button)
@@ -146,7 +138,6 @@ QStringList shownTexts(const TestPrompts& prompts, const QString& kind)
             texts << s.caption + QLatin1String(" | ") + s.text;
     return texts;
 }
-
 
 /// The card positions an editor told screen readers at once, as notifications.
 QStringList heard(const QSignalSpy& spy)
@@ -294,14 +285,7 @@ void TestEditor::cleanup()
 
 QString TestEditor::people(int cards, const QString& name)
 {
-    const QString path = dir_->filePath(name);
-    orvane::createCardFile(path.toStdString(),
-                           {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}, {"City", orvane::FieldType::Text}});
-    RawDb db(path.toStdString());
-    for (int i = 0; i < cards; ++i)
-        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", "
-                + kPeople[i][1] + ", " + kPeople[i][2] + ")");
-    return path;
+    return orvane::test::people(dir_->filePath(name), cards);
 }
 
 QString TestEditor::scripted(const QString& script)
@@ -359,9 +343,8 @@ void TestEditor::windowLayout()
     for (const QAction* action : editor->findChildren<QAction*>())
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
 
-    const QStringList tabOrder = {"CardBtnAdd",  "CardBtnDelete", "CardBtnCopy",
-                                  "CardBtnFirst", "CardBtnPrev",  "CardBtnPick",
-                                  "CardBtnNext",  "CardBtnLast",  "DataListBox"};
+    const QStringList tabOrder = {"CardBtnAdd",  "CardBtnDelete", "CardBtnCopy", "CardBtnFirst", "CardBtnPrev",
+                                  "CardBtnPick", "CardBtnNext",   "CardBtnLast", "DataListBox"};
     QStringList visited;
     QWidget* w = child<QWidget>(*editor, "CardBtnAdd");
     while (visited.size() < tabOrder.size()) {
@@ -386,16 +369,13 @@ void TestEditor::load_data()
     QTest::addColumn<QString>("statusLine");
 
     QTest::newRow("three fields, five cards")
-        << QString() << QStringList{"Name", "Age", "City"} << QStringList{"Ann", "34", "Oslo"}
-        << "Card 1 of 5";
-    QTest::newRow("no cards")
-        << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT');"
-           "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
-        << QStringList{"Name"} << QStringList{""} << "Card 0 of 0";
-    QTest::newRow("empty fields table")
-        << "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
-           "INSERT INTO data (field0) VALUES ('x'), ('y');"
-        << QStringList{} << QStringList{} << "Card 1 of 2";
+        << QString() << QStringList{"Name", "Age", "City"} << QStringList{"Ann", "34", "Oslo"} << "Card 1 of 5";
+    QTest::newRow("no cards") << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT');"
+                                 "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
+                              << QStringList{"Name"} << QStringList{""} << "Card 0 of 0";
+    QTest::newRow("empty fields table") << "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT);"
+                                           "INSERT INTO data (field0) VALUES ('x'), ('y');"
+                                        << QStringList{} << QStringList{} << "Card 1 of 2";
     QTest::newRow("lower-case types")
         << "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Price', 'real'),"
            " ('field1', 'Note', 'text');"
@@ -433,7 +413,7 @@ void TestEditor::switchingWindowsIsNoEdit()
     grid->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
     QVERIFY(!editor->session().CardModified()); // entering the grid is no edit
-    editor->NavFirst(); // leaves the focus where it is
+    editor->NavFirst();                         // leaves the focus where it is
     QVERIFY(!editor->session().CardModified());
 
     // Another window coming and going (a message box, another program) moves
@@ -455,11 +435,14 @@ void TestEditor::navigation_data()
     QTest::addColumn<QString>("statusLine");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("prev on the first stays") << QStringList{"CardBtnPrev"} << "Card 1 of 5" << "Ann";
-    QTest::newRow("next twice") << QStringList{"CardBtnNext", "CardBtnNext"} << "Card 3 of 5" << "Cid";
+    QTest::newRow("prev on the first stays") << QStringList{"CardBtnPrev"} << "Card 1 of 5"
+                                             << "Ann";
+    QTest::newRow("next twice") << QStringList{"CardBtnNext", "CardBtnNext"} << "Card 3 of 5"
+                                << "Cid";
     QTest::newRow("next on the last stays") << QStringList{"CardBtnLast", "CardBtnNext"} << "Card 5 of 5"
                                             << "Eve";
-    QTest::newRow("last then prev") << QStringList{"CardBtnLast", "CardBtnPrev"} << "Card 4 of 5" << "Dee";
+    QTest::newRow("last then prev") << QStringList{"CardBtnLast", "CardBtnPrev"} << "Card 4 of 5"
+                                    << "Dee";
     QTest::newRow("first after next") << QStringList{"CardBtnNext", "CardBtnFirst"} << "Card 1 of 5"
                                       << "Ann";
 }
@@ -502,8 +485,7 @@ void TestEditor::pick()
             QCOMPARE(picker->windowTitle(), QStringLiteral("Pick A Card ..."));
             QCOMPARE(picker->size(), QSize(300, 125));
             QCOMPARE(picker->minimumSize(), picker->maximumSize());
-            QCOMPARE(child<QLabel>(*picker, "PickerLabel")->text(),
-                     QStringLiteral("Choose a number from 1 to 5"));
+            QCOMPARE(child<QLabel>(*picker, "PickerLabel")->text(), QStringLiteral("Choose a number from 1 to 5"));
             auto* spin = child<QSpinBox>(*picker, "PickerValue");
             QCOMPARE(spin->minimum(), 1);
             QCOMPARE(spin->maximum(), 5);
@@ -605,13 +587,19 @@ void TestEditor::typedTextIsNeverLost_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("statusLine");
-    QTest::newRow("Next button") << "CardBtnNext" << "Card 2 of 5";
-    QTest::newRow("Last button") << "CardBtnLast" << "Card 5 of 5";
-    QTest::newRow("Add Card menu item") << "MenuCardAdd" << "Card 6 of 6";
-    QTest::newRow("File > Close") << "MenuFileClose" << "Card 1 of 5";
+    QTest::newRow("Next button") << "CardBtnNext"
+                                 << "Card 2 of 5";
+    QTest::newRow("Last button") << "CardBtnLast"
+                                 << "Card 5 of 5";
+    QTest::newRow("Add Card menu item") << "MenuCardAdd"
+                                        << "Card 6 of 6";
+    QTest::newRow("File > Close") << "MenuFileClose"
+                                  << "Card 1 of 5";
     // Commands that open a window of their own first.
-    QTest::newRow("Pick button, card 3") << "CardBtnPick" << "Card 3 of 5";
-    QTest::newRow("Data > Sort by City, decreasing") << "MenuDataSort" << "Card 1 of 5";
+    QTest::newRow("Pick button, card 3") << "CardBtnPick"
+                                         << "Card 3 of 5";
+    QTest::newRow("Data > Sort by City, decreasing") << "MenuDataSort"
+                                                     << "Card 1 of 5";
 }
 
 void TestEditor::typedTextIsNeverLost()
@@ -708,7 +696,7 @@ void TestEditor::help()
 void TestEditor::cardCommands_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("startAt");     // Next clicks before the command
+    QTest::addColumn<int>("startAt"); // Next clicks before the command
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QString>("statusLine");
     QTest::addColumn<QStringList>("shown");
@@ -716,19 +704,17 @@ void TestEditor::cardCommands_data()
     QTest::addColumn<int>("questions");
 
     const QList<bool> none;
-    QTest::newRow("Add button") << "CardBtnAdd" << 0 << none << "Card 4 of 4" << QStringList{"", "0", ""}
-                                << 4 << 0;
-    QTest::newRow("Add Card menu item") << "MenuCardAdd" << 0 << none << "Card 4 of 4"
-                                        << QStringList{"", "0", ""} << 4 << 0;
+    QTest::newRow("Add button") << "CardBtnAdd" << 0 << none << "Card 4 of 4" << QStringList{"", "0", ""} << 4 << 0;
+    QTest::newRow("Add Card menu item") << "MenuCardAdd" << 0 << none << "Card 4 of 4" << QStringList{"", "0", ""} << 4
+                                        << 0;
     QTest::newRow("Delete button, Yes, middle card")
-        << "CardBtnDelete" << 1 << QList<bool>{true} << "Card 2 of 2" << QStringList{"Cid", "51", "Rome"} << 2
-        << 1;
+        << "CardBtnDelete" << 1 << QList<bool>{true} << "Card 2 of 2" << QStringList{"Cid", "51", "Rome"} << 2 << 1;
     QTest::newRow("Delete Card menu item, Yes, last card")
         << "MenuCardDelete" << 2 << QList<bool>{true} << "Card 2 of 2" << QStringList{"Bob", "27", ""} << 2 << 1;
     QTest::newRow("Delete button, No") << "CardBtnDelete" << 1 << QList<bool>{false} << "Card 2 of 3"
                                        << QStringList{"Bob", "27", ""} << 3 << 1;
-    QTest::newRow("Copy button") << "CardBtnCopy" << 0 << none << "Card 4 of 4"
-                                 << QStringList{"Ann", "34", "Oslo"} << 4 << 0;
+    QTest::newRow("Copy button") << "CardBtnCopy" << 0 << none << "Card 4 of 4" << QStringList{"Ann", "34", "Oslo"} << 4
+                                 << 0;
     QTest::newRow("Copy Card menu item") << "MenuCardCopy" << 2 << none << "Card 4 of 4"
                                          << QStringList{"Cid", "51", "Rome"} << 4 << 0;
 }
@@ -864,7 +850,7 @@ void TestEditor::sortCancelledOrEmptyKeepsTheOrder()
     };
 
     QVERIFY(sortBy(*editor, {{2, SortDirection::Increasing}})); // City
-    QCOMPARE(values(*editor).value(0), QStringLiteral("Bob")); // empty city first
+    QCOMPARE(values(*editor).value(0), QStringLiteral("Bob"));  // empty city first
     const std::string order = editor->session().state().SortOrder;
 
     sortWith([](TDBSort* sort) { // criteria added, then cancelled
@@ -939,7 +925,8 @@ void TestEditor::exportOfASingleCard()
     const QString target = dir_->filePath(QStringLiteral("one.txt"));
     prompts_->fileAnswers.push_back(target);
     QVERIFY(trigger(*editor, "MenuDataExport"));
-    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Export | Database export is complete."});
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")),
+             QStringList{"Data Export | Database export is complete."});
     QCOMPARE(QByteArray::fromStdString(readBytes(target.toStdString())), QByteArray("Ann\t34\tOslo\n"));
 }
 
@@ -1050,8 +1037,9 @@ void TestEditor::longValuesAreKeptWhole()
     QFETCH(QString, expected);
 
     const QString path = people(2);
-    RawDb(path.toStdString()).exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
-                                   "WHERE id = 1");
+    RawDb(path.toStdString())
+        .exec("UPDATE data SET field0 = replace(hex(zeroblob(20000)), '0', 'x') "
+              "WHERE id = 1");
     auto editor = open(path);
     openCell(*editor, row);
     auto* grid = child<QTableView>(*editor, "DataListBox");
@@ -1088,9 +1076,12 @@ void TestEditor::untouchedValuesKeepTheirBytes_data()
 
     // Name holds the bytes 41 FF 42 (no UTF-8), High +infinity, Low -infinity.
     QTest::newRow("entering and leaving the grid") << -1 << QString() << "41FF42|Inf|-Inf|n";
-    QTest::newRow("another value typed") << 3 << "typed" << "41FF42|Inf|-Inf|typed";
-    QTest::newRow("a number typed over infinity") << 1 << "2.5" << "41FF42|2.5|-Inf|n";
-    QTest::newRow("a text typed over the bytes") << 0 << "Zed" << "5A6564|Inf|-Inf|n";
+    QTest::newRow("another value typed") << 3 << "typed"
+                                         << "41FF42|Inf|-Inf|typed";
+    QTest::newRow("a number typed over infinity") << 1 << "2.5"
+                                                  << "41FF42|2.5|-Inf|n";
+    QTest::newRow("a text typed over the bytes") << 0 << "Zed"
+                                                 << "5A6564|Inf|-Inf|n";
 }
 
 void TestEditor::untouchedValuesKeepTheirBytes()
@@ -1099,12 +1090,13 @@ void TestEditor::untouchedValuesKeepTheirBytes()
     QFETCH(QString, typed);
     QFETCH(QString, card);
 
-    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
-             "('field1', 'High', 'REAL'), ('field2', 'Low', 'REAL'), ('field3', 'Note', 'TEXT');"
-             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL, field2 REAL, "
-             "field3 TEXT);"
-             "INSERT INTO data (field0, field1, field2, field3) VALUES (CAST(x'41FF42' AS TEXT), 9e999, -9e999, 'n'),"
-             " ('second', 1, 1, 's');");
+    const QString path = scripted(
+        "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+        "('field1', 'High', 'REAL'), ('field2', 'Low', 'REAL'), ('field3', 'Note', 'TEXT');"
+        "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 REAL, field2 REAL, "
+        "field3 TEXT);"
+        "INSERT INTO data (field0, field1, field2, field3) VALUES (CAST(x'41FF42' AS TEXT), 9e999, -9e999, 'n'),"
+        " ('second', 1, 1, 's');");
     auto editor = open(path);
     QCOMPARE(values(*editor), QStringList({QStringLiteral("A\uFFFDB"), "Inf", "-Inf", "n"}));
     QTableView* grid = valueGrid(*editor);
@@ -1171,10 +1163,10 @@ void TestEditor::editsInAnInactiveEditorAreSaved()
 void TestEditor::editsOfACardDeletedElsewhereAreKept_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<bool>("keep");       // the answer to the question
+    QTest::addColumn<bool>("keep");          // the answer to the question
     QTest::addColumn<QString>("statusLine"); // empty: the editor closed
     QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QString>("cards");   // the file afterwards, id:Name/Age/City
+    QTest::addColumn<QString>("cards"); // the file afterwards, id:Name/Age/City
 
     // Card 3 (Cid) was shown and typed into, then deleted by another program.
     const QString others = QStringLiteral("1:Ann/34/Oslo 2:Bob/27/ 4:Dee/19/Bonn 5:Eve/42/Kiel");
@@ -1186,8 +1178,8 @@ void TestEditor::editsOfACardDeletedElsewhereAreKept_data()
     QTest::newRow("Next, No") << "CardBtnNext" << false << "Card 3 of 4" << dee << others;
     QTest::newRow("Prev, Yes") << "CardBtnPrev" << true << "Card 2 of 5" << QStringList{"Bob", "27", ""} << kept;
     QTest::newRow("First, No") << "CardBtnFirst" << false << "Card 1 of 4" << ann << others;
-    QTest::newRow("Last, Yes: the kept card") << "CardBtnLast" << true << "Card 5 of 5"
-                                              << QStringList{"Zed", "0", ""} << kept;
+    QTest::newRow("Last, Yes: the kept card")
+        << "CardBtnLast" << true << "Card 5 of 5" << QStringList{"Zed", "0", ""} << kept;
     QTest::newRow("Last, No") << "CardBtnLast" << false << "Card 4 of 4" << eve << others;
     QTest::newRow("Pick 1, Yes") << "CardBtnPick" << true << "Card 1 of 5" << ann << kept;
     QTest::newRow("Add, Yes") << "CardBtnAdd" << true << "Card 6 of 6" << defaults << kept + " 7:/0/";
@@ -1284,11 +1276,21 @@ void TestEditor::aFailedCommandKeepsTheEditorWhereItWas_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("statusLine"); // after the second try
     QTest::addColumn<QString>("name");
-    QTest::newRow("Next") << "CardBtnNext" << "Card 3 of 5" << "Cid";
-    QTest::newRow("Prev") << "CardBtnPrev" << "Card 1 of 5" << "Ann";
-    QTest::newRow("Last") << "CardBtnLast" << "Card 5 of 5" << "Eve";
-    QTest::newRow("Add") << "CardBtnAdd" << "Card 6 of 6" << "";
-    QTest::newRow("Delete") << "CardBtnDelete" << "Card 2 of 4" << "Cid";
+    QTest::newRow("Next") << "CardBtnNext"
+                          << "Card 3 of 5"
+                          << "Cid";
+    QTest::newRow("Prev") << "CardBtnPrev"
+                          << "Card 1 of 5"
+                          << "Ann";
+    QTest::newRow("Last") << "CardBtnLast"
+                          << "Card 5 of 5"
+                          << "Eve";
+    QTest::newRow("Add") << "CardBtnAdd"
+                         << "Card 6 of 6"
+                         << "";
+    QTest::newRow("Delete") << "CardBtnDelete"
+                            << "Card 2 of 4"
+                            << "Cid";
 }
 
 void TestEditor::aFailedCommandKeepsTheEditorWhereItWas()
@@ -1314,7 +1316,9 @@ void TestEditor::aFailedCommandKeepsTheEditorWhereItWas()
     QCOMPARE(prompts_->failures().size(), 1);
     QCOMPARE(status(*editor), statusLine);
     QCOMPARE(values(*editor).value(0), name);
-    QCOMPARE(cardsIn(path), control == QLatin1String("CardBtnAdd") ? 6 : control == QLatin1String("CardBtnDelete") ? 4 : 5);
+    QCOMPARE(cardsIn(path), control == QLatin1String("CardBtnAdd")      ? 6
+                            : control == QLatin1String("CardBtnDelete") ? 4
+                                                                        : 5);
 }
 
 void TestEditor::sortKeysAreTheStoredNames_data()
@@ -1329,10 +1333,13 @@ void TestEditor::sortKeysAreTheStoredNames()
 {
     QFETCH(QString, secondField);
 
-    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', CAST(x'4EFF' AS TEXT), 'INTEGER'), "
-             "('field1', '" + secondField + "', 'INTEGER');"
-             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 INTEGER, field1 INTEGER);"
-             "INSERT INTO data (field0, field1) VALUES (2, 1), (1, 2);");
+    const QString path =
+        scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', CAST(x'4EFF' AS TEXT), 'INTEGER'), "
+                 "('field1', '"
+                 + secondField
+                 + "', 'INTEGER');"
+                   "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 INTEGER, field1 INTEGER);"
+                   "INSERT INTO data (field0, field1) VALUES (2, 1), (1, 2);");
     auto editor = open(path);
     QVERIFY(sortBy(*editor, {{0, SortDirection::Increasing}})); // the first field
     QVERIFY(prompts_->failures().isEmpty());
@@ -1354,8 +1361,7 @@ void TestEditor::editsReachTheCardTheyWereMadeOn_data()
                                        << "Card 3 of 5";
     QTest::newRow("third card, Copy") << QStringList{"CardBtnNext", "CardBtnNext"} << "CardBtnCopy" << 3
                                       << "Card 6 of 6";
-    QTest::newRow("second card, File > Close") << QStringList{"CardBtnNext"} << "MenuFileClose" << 2
-                                               << "Card 2 of 5";
+    QTest::newRow("second card, File > Close") << QStringList{"CardBtnNext"} << "MenuFileClose" << 2 << "Card 2 of 5";
 }
 
 // Typed on a card reached by moving, the edit reaches that card and no other.
@@ -1377,7 +1383,8 @@ void TestEditor::editsReachTheCardTheyWereMadeOn()
     QVERIFY(prompts_->failures().isEmpty());
     QCOMPARE(status(*editor), statusLine);
     RawDb db(path.toStdString());
-    const std::string card = "SELECT quote(field0) || ' ' || quote(field1) || ' ' || quote(field2) FROM data WHERE id = ";
+    const std::string card =
+        "SELECT quote(field0) || ' ' || quote(field1) || ' ' || quote(field2) FROM data WHERE id = ";
     QCOMPARE(QString::fromStdString(db.value(card + std::to_string(id))),
              QStringLiteral("'%1' %2 'Lyon'").arg(name).arg(kPeople[id - 1][1]));
     QCOMPARE(db.value("SELECT count(*) FROM data WHERE field2 = 'Lyon'"), std::string("1"));
@@ -1419,14 +1426,15 @@ void TestEditor::clicksWithoutTypingWriteNothing()
 {
     QFETCH(int, card);
 
-    const QString path = scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
-             "('field1', 'Count', 'INTEGER'), ('field2', 'Amount', 'REAL'), ('field3', 'Code', 'INTEGER'), "
-             "('field4', 'Blob', 'TEXT');"
-             "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 INTEGER, field2 REAL, "
-             "field3 INTEGER, field4 TEXT);"
-             "INSERT INTO data (field0, field1, field2, field3, field4) VALUES "
-             "(NULL, 1.5, 0.30000000000000004, '12abc', x'00FF41'), "
-             "(NULL, 2.5, 0.7999999999999999, '7xyz', x'00FE42');");
+    const QString path =
+        scripted("INSERT INTO fields (name, fieldname, fieldtype) VALUES ('field0', 'Name', 'TEXT'), "
+                 "('field1', 'Count', 'INTEGER'), ('field2', 'Amount', 'REAL'), ('field3', 'Code', 'INTEGER'), "
+                 "('field4', 'Blob', 'TEXT');"
+                 "CREATE TABLE data (id INTEGER PRIMARY KEY AUTOINCREMENT, field0 TEXT, field1 INTEGER, field2 REAL, "
+                 "field3 INTEGER, field4 TEXT);"
+                 "INSERT INTO data (field0, field1, field2, field3, field4) VALUES "
+                 "(NULL, 1.5, 0.30000000000000004, '12abc', x'00FF41'), "
+                 "(NULL, 2.5, 0.7999999999999999, '7xyz', x'00FE42');");
     const std::string stored = "SELECT group_concat(typeof(field0) || ' ' || quote(field0) || ' ' || typeof(field1) "
                                "|| ' ' || quote(field1) || ' ' || typeof(field2) || ' ' || quote(field2) || ' ' || "
                                "typeof(field3) || ' ' || quote(field3) || ' ' || typeof(field4) || ' ' || "
@@ -1822,9 +1830,8 @@ void TestEditor::importCancelledAddsNothing()
     script.then<TImportCards>([](TImportCards* dialog) {
         QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
     });
-    script.then<QProgressDialog>([](QProgressDialog* progress) {
-        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-    });
+    script.then<QProgressDialog>(
+        [](QProgressDialog* progress) { QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton); });
     QVERIFY(trigger(*editor, "MenuDataImport"));
     QCOMPARE(script.pending(), 0);
     QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Import | Data import cancelled."});

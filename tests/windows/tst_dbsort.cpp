@@ -86,7 +86,7 @@ void TestSort::form()
     QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!grid->verticalHeader()->isVisible());
 
-    const QStringList tabOrder = {"SortFields", "SortDirection", "BtnAdd", "BtnDelete",
+    const QStringList tabOrder = {"SortFields", "SortDirection", "BtnAdd",   "BtnDelete",
                                   "SortGrid",   "BtnSort",       "BtnCancel"};
     QStringList visited;
     QWidget* w = fields;
@@ -126,15 +126,16 @@ void TestSort::deleteRow_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QStringList>("left");
 
-    const QString question = QStringLiteral("confirm Delete Sort Criteria | Are you sure you want to delete this criteria?");
+    const QString question =
+        QStringLiteral("confirm Delete Sort Criteria | Are you sure you want to delete this criteria?");
     const QString invalid = QStringLiteral("inform Undefined Row | The selected row is not valid.");
     QTest::newRow("empty list") << 0 << -1 << QList<bool>{} << invalid << QStringList{};
-    QTest::newRow("first criterion current after Add") << 2 << -1 << QList<bool>{true} << question
-                                                       << QStringList{"Age : Decreasing"};
+    QTest::newRow("first criterion current after Add")
+        << 2 << -1 << QList<bool>{true} << question << QStringList{"Age : Decreasing"};
     QTest::newRow("answered No") << 2 << 0 << QList<bool>{false} << question
                                  << QStringList{"Name : Increasing", "Age : Decreasing"};
-    QTest::newRow("answered Yes, rows move up") << 3 << 1 << QList<bool>{true} << question
-                                                << QStringList{"Name : Increasing", "City : Increasing"};
+    QTest::newRow("answered Yes, rows move up")
+        << 3 << 1 << QList<bool>{true} << question << QStringList{"Name : Increasing", "City : Increasing"};
 }
 
 void TestSort::deleteRow()

@@ -87,8 +87,7 @@ void TestErrorBox::wordsEachStoreError_data()
     row(StoreError(SharedIdOnDelete, 0), "Several cards have the id 0, so none of them was deleted.");
     row(StoreError(CardGone, 9007199254740993), // beyond a double's exact integers
         "The card with id 9007199254740993 no longer exists, so it was not saved.");
-    row(StoreError(SaveIgnored, 2),
-        "The card file ignored the change to the card with id 2, so it was not saved.");
+    row(StoreError(SaveIgnored, 2), "The card file ignored the change to the card with id 2, so it was not saved.");
     row(StoreError(ColumnNamedTwice, std::string("FIELD0")),
         "The field list names the column FIELD0 twice, so the card file cannot be opened.");
     row(StoreError(ColumnHoldsIds, std::string("Id")),

@@ -168,8 +168,7 @@ void TestFieldCreator::trimming_data()
     QTest::newRow("blanks around") << QStringLiteral("  Last name  ") << QStringLiteral("Last name");
     QTest::newRow("tabs and controls") << QStringLiteral("\t\x01Name\x1f ") << QStringLiteral("Name");
     QTest::newRow("inner blanks stay") << QStringLiteral("a  b") << QStringLiteral("a  b");
-    QTest::newRow("no-break space stays")
-        << QStringLiteral("\u00a0Name\u00a0") << QStringLiteral("\u00a0Name\u00a0");
+    QTest::newRow("no-break space stays") << QStringLiteral("\u00a0Name\u00a0") << QStringLiteral("\u00a0Name\u00a0");
     QTest::newRow("quotes and semicolon") << QStringLiteral("O'Brien \"x\";") << QStringLiteral("O'Brien \"x\";");
 }
 

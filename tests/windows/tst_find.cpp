@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "support/EditorWindow.h"
 #include "support/FindChild.h"
+#include "support/People.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,18 +28,9 @@ using orvane::TFindDialog;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::child;
+using orvane::test::status;
 
 namespace {
-
-const char* const kPeople[][3] = {
-    {"'Ann'", "34", "'Oslo'"}, {"'Bob'", "27", "''"}, {"'Cid'", "51", "'Rome'"},
-    {"'Dee'", "19", "'Bonn'"}, {"'Eve'", "42", "'Kiel'"},
-};
-
-QString status(TDBeditor& editor)
-{
-    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
-}
 
 QString note(TFindDialog& dialog)
 {
@@ -111,15 +102,7 @@ void TestFind::cleanup()
 
 QString TestFind::people(int cards)
 {
-    const QString path = dir_->filePath(QStringLiteral("people.orvn"));
-    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text},
-                                                {"Age", orvane::FieldType::Integer},
-                                                {"City", orvane::FieldType::Text}});
-    RawDb db(path.toStdString());
-    for (int i = 0; i < cards; ++i)
-        db.exec(std::string("INSERT INTO data (field0, field1, field2) VALUES (") + kPeople[i][0] + ", " +
-                kPeople[i][1] + ", " + kPeople[i][2] + ")");
-    return path;
+    return orvane::test::people(dir_->filePath(QStringLiteral("people.orvn")), cards);
 }
 
 std::unique_ptr<TDBeditor> TestFind::open(const QString& path)
@@ -236,13 +219,18 @@ void TestFind::messages_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5" << "";
-    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5" << "Continued from the first card.";
-    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5" << "Continued from the last card.";
+    QTest::newRow("found ahead") << 1 << "e" << false << "Card 3 of 5"
+                                 << "";
+    QTest::newRow("round the end") << 4 << "bob" << false << "Card 2 of 5"
+                                   << "Continued from the first card.";
+    QTest::newRow("round the start") << 2 << "kiel" << true << "Card 5 of 5"
+                                     << "Continued from the last card.";
     QTest::newRow("the shown card alone") << 3 << "rome" << false << "Card 3 of 5"
                                           << "Continued from the first card.";
-    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5" << "No card holds \"Zürich\".";
-    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5" << "No card holds \"<b>x\".";
+    QTest::newRow("nowhere") << 2 << "Zürich" << false << "Card 2 of 5"
+                             << "No card holds \"Zürich\".";
+    QTest::newRow("nowhere, previous") << 2 << "<b>x" << true << "Card 2 of 5"
+                                       << "No card holds \"<b>x\".";
 }
 
 void TestFind::messages()

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -36,6 +35,7 @@ using orvane::TDBeditor;
 using orvane::test::RawDb;
 using orvane::test::TestPrompts;
 using orvane::test::child;
+using orvane::test::status;
 
 namespace {
 
@@ -109,11 +109,6 @@ QModelIndex valueCell(TDBeditor& editor, int row)
     return grid(editor)->model()->index(row, 1);
 }
 
-QString status(TDBeditor& editor)
-{
-    return child<QStatusBar>(editor, "StatusBar1")->currentMessage();
-}
-
 /// Opens a value cell for editing the way a user does, with a double click.
 QWidget* openCell(TDBeditor& editor, int row)
 {
@@ -164,6 +159,9 @@ class TestLongValues : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+
     void shownBeginning_data();
     void shownBeginning();
     void tenMegabyteValues_data();
@@ -187,12 +185,31 @@ private slots:
     void pasteMakesAShortValueLong();
 
 private:
-    std::unique_ptr<TDBeditor> open(const QString& path, TestPrompts& prompts);
+    std::unique_ptr<TDBeditor> open(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestPrompts> prompts_;
 };
 
-std::unique_ptr<TDBeditor> TestLongValues::open(const QString& path, TestPrompts& prompts)
+void TestLongValues::init()
 {
-    return orvane::test::openEditor(path, prompts);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompts_ = std::make_unique<TestPrompts>();
+}
+
+// No test meets an error box or a question it did not answer.
+void TestLongValues::cleanup()
+{
+    const QStringList failures = prompts_->failures();
+    prompts_.reset();
+    dir_.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+std::unique_ptr<TDBeditor> TestLongValues::open(const QString& path)
+{
+    return orvane::test::openEditor(path, *prompts_);
 }
 
 void TestLongValues::shownBeginning_data()
@@ -215,8 +232,7 @@ void TestLongValues::shownBeginning_data()
     QTest::newRow("more of two bytes") << (e1000 + e1000).toUtf8() << e1000 + ellipsis;
     QTest::newRow("a thousand of three bytes") << euro1000.toUtf8() << euro1000;
     QTest::newRow("more of three bytes") << (euro1000 + euro1000).toUtf8() << euro1000 + ellipsis;
-    QTest::newRow("a pair across the limit stays whole")
-        << (x999 + emoji + "x").toUtf8() << x999 + ellipsis;
+    QTest::newRow("a pair across the limit stays whole") << (x999 + emoji + "x").toUtf8() << x999 + ellipsis;
     QTest::newRow("a pair up to the limit") << (x999.left(998) + emoji).toUtf8() << x999.left(998) + emoji;
     QTest::newRow("bytes that are no UTF-8")
         << QByteArray(3000, '\xFF') << QString(1000, QChar::ReplacementCharacter) + ellipsis;
@@ -235,10 +251,14 @@ void TestLongValues::tenMegabyteValues_data()
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("words on one line, a character appended") << "words" << "!";
-    QTest::newRow("one run without spaces, a character appended") << "run" << "!";
-    QTest::newRow("lines, a character appended") << "lines" << "!";
-    QTest::newRow("one run without spaces, opened and left as it was") << "run" << "";
+    QTest::newRow("words on one line, a character appended") << "words"
+                                                             << "!";
+    QTest::newRow("one run without spaces, a character appended") << "run"
+                                                                  << "!";
+    QTest::newRow("lines, a character appended") << "lines"
+                                                 << "!";
+    QTest::newRow("one run without spaces, opened and left as it was") << "run"
+                                                                       << "";
 }
 
 void TestLongValues::tenMegabyteValues()
@@ -246,11 +266,9 @@ void TestLongValues::tenMegabyteValues()
     QFETCH(QString, shape);
     QFETCH(QString, typed);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
     const QString value = longText(shape, kTenMegabytes);
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
 
     // The cell holds the whole value but paints only its beginning, and paints it.
@@ -278,7 +296,6 @@ void TestLongValues::tenMegabyteValues()
     QVERIFY(edit->value() == value + typed);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
-    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
     const QString note = storedNote(path);
     QCOMPARE(note.size(), value.size() + typed.size());
@@ -335,7 +352,8 @@ void TestLongValues::editsReachTheValueWhole_data()
     // that breaks the line again, as a loaded one would be broken.
     QTest::newRow("typing on after a paste into a piece")
         << run << 0 << 10 << a(Action::PasteThenType) << with([](QString& v) {
-               v.insert(4106, QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
+               v.insert(4106,
+                        QString(LongTextEdit::kPieceLength - 100, QLatin1Char('P')) + QString(200, QLatin1Char('T')));
            });
     QTest::newRow("typing dropped with Escape gives the value back")
         << run << 1 << 5 << a(Action::TypeThenEscape) << run;
@@ -349,8 +367,7 @@ void TestLongValues::editsReachTheValueWhole_data()
     const QString lines = QStringLiteral("two\nlines");
     QTest::newRow("a short value of two lines gets a third")
         << lines << 0 << 5 << a(Action::ShiftReturn) << QStringLiteral("two\nlines\n");
-    QTest::newRow("typing undone in a short value of two lines")
-        << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
+    QTest::newRow("typing undone in a short value of two lines") << lines << 0 << 2 << a(Action::TypeThenUndo) << lines;
     QTest::newRow("a line typed into a short value of two lines")
         << lines << -1 << 3 << a(Action::Type) << QStringLiteral("twoZ\nlines");
 }
@@ -363,10 +380,8 @@ void TestLongValues::editsReachTheValueWhole()
     QFETCH(int, action);
     QFETCH(QString, expected);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
 
@@ -427,7 +442,6 @@ void TestLongValues::editsReachTheValueWhole()
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
-    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
     QCOMPARE(storedNote(path), expected);
 }
@@ -440,17 +454,14 @@ void TestLongValues::carriageReturnsAreKept()
     for (int i = 0; i < 100; ++i)
         value += QStringLiteral("a line ended the Windows way\r\n");
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     auto* cell = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(cell, QStringLiteral("!"));
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
-    QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedNote(path), value + QStringLiteral("!"));
 }
 
@@ -481,9 +492,7 @@ void TestLongValues::editorForEachValue()
     QFETCH(bool, longEditor);
     QFETCH(int, lines);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    auto editor = open(cardFile(dir, value), prompts);
+    auto editor = open(cardFile(*dir_, value));
     QWidget* cell = openCell(*editor, 0);
     QVERIFY(cell);
     QCOMPARE(qobject_cast<LongTextEdit*>(cell) != nullptr, longEditor);
@@ -509,13 +518,15 @@ void TestLongValues::everyBreakComesBack_data()
         megabyte += QStringLiteral("a line of a text file written on Windows\r\n");
 
     QTest::newRow("every kind of break, typed at the end") << mixed << "end" << mixed + "!";
-    QTest::newRow("every kind of break, typed at the start") << mixed << "start" << "!" + mixed;
+    QTest::newRow("every kind of break, typed at the start") << mixed << "start"
+                                                             << "!" + mixed;
     QTest::newRow("every kind of break, opened and left") << mixed << "none" << mixed;
     QTest::newRow("a long value of mixed lines, typed at the end") << longLines << "end" << longLines + "!";
-    QTest::newRow("a long value of mixed lines, typed at the start") << longLines << "start" << "!" + longLines;
+    QTest::newRow("a long value of mixed lines, typed at the start") << longLines << "start"
+                                                                     << "!" + longLines;
     QTest::newRow("a megabyte of CR LF lines, typed at the end") << megabyte << "end" << megabyte + "!";
-    QTest::newRow("ending in a carriage return") << QStringLiteral("two\rlines\r") << "end"
-                                                 << QStringLiteral("two\rlines\r!");
+    QTest::newRow("ending in a carriage return")
+        << QStringLiteral("two\rlines\r") << "end" << QStringLiteral("two\rlines\r!");
     QTest::newRow("ending in CR LF") << QStringLiteral("two\r\n") << "start" << QStringLiteral("!two\r\n");
 }
 
@@ -525,10 +536,8 @@ void TestLongValues::everyBreakComesBack()
     QFETCH(QString, where);
     QFETCH(QString, expected);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
     if (where != QLatin1String("none")) {
@@ -537,7 +546,6 @@ void TestLongValues::everyBreakComesBack()
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
 
-    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
     QVERIFY2(storedNote(path) == expected, "the stored value differs");
 }
@@ -571,10 +579,8 @@ void TestLongValues::pasteKeepsEveryCharacter()
     QFETCH(QString, pasted);
     QFETCH(bool, overEverything);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
     QGuiApplication::clipboard()->setText(pasted);
@@ -613,7 +619,6 @@ void TestLongValues::pasteKeepsEveryCharacter()
 
     QTest::keyClick(edit, Qt::Key_Return); // done
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
-    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
     const QByteArray expected = (overEverything ? pasted : value + pasted).toUtf8();
     const QByteArray stored = storedBytes(path);
@@ -650,10 +655,8 @@ void TestLongValues::returnEndsTheEdit()
     QFETCH(bool, ends);
     QFETCH(QString, expected);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     QPointer<LongTextEdit> edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
@@ -667,7 +670,6 @@ void TestLongValues::returnEndsTheEdit()
         QCOMPARE(QApplication::focusWidget(), grid(*editor));
     }
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
-    QVERIFY(prompts.failures().isEmpty());
     QVERIFY2(storedNote(path) == expected, qPrintable(storedNote(path).right(20)));
 }
 
@@ -692,10 +694,8 @@ void TestLongValues::pairAtThePieceBreakStaysWhole()
 
     const QString value = QString(LongTextEdit::kPieceLength - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600")
                           + QString(5000, QLatin1Char('y'));
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, value);
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, value);
+    auto editor = open(path);
     auto* edit = qobject_cast<LongTextEdit*>(openCell(*editor, 0));
     QVERIFY(edit);
     // The end of the first piece: where the editor broke the line.
@@ -709,7 +709,6 @@ void TestLongValues::pairAtThePieceBreakStaysWhole()
     else
         QTest::keyClicks(edit, key);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
-    QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedBytes(path).toHex(' ').right(60), expected.toUtf8().toHex(' ').right(60));
     QVERIFY2(storedBytes(path) == expected.toUtf8(), "the stored value differs");
 }
@@ -721,10 +720,19 @@ void TestLongValues::untouchedBytesStay_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray run(3000, 'x');
-    QTest::newRow("a short value, typed at the end") << QByteArray("a\xFF" "b") << "end" << QByteArray("a\xFF" "bQ");
-    QTest::newRow("a short value, typed at the start") << QByteArray("a\xFF" "b") << "start" << QByteArray("Qa\xFF" "b");
+    QTest::newRow("a short value, typed at the end") << QByteArray("a\xFF"
+                                                                   "b")
+                                                     << "end"
+                                                     << QByteArray("a\xFF"
+                                                                   "bQ");
+    QTest::newRow("a short value, typed at the start") << QByteArray("a\xFF"
+                                                                     "b")
+                                                       << "start"
+                                                       << QByteArray("Qa\xFF"
+                                                                     "b");
     QTest::newRow("bytes of every kind in a long value, typed at the end")
-        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80" << "end"
+        << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80"
+        << "end"
         << "\xFF" + run + "\xE2\x82" + run + "\xC0\xAF\xED\xA0\x80Q";
     QTest::newRow("lines around a byte, typed between them")
         << QByteArray("first\r\n\xFE\r\nlast\xFF") << "middle" << QByteArray("firstQ\r\n\xFE\r\nlast\xFF");
@@ -736,10 +744,8 @@ void TestLongValues::untouchedBytesStay()
     QFETCH(QString, where);
     QFETCH(QByteArray, expected);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFileOfBytes(dir, stored);
-    auto editor = open(path, prompts);
+    const QString path = cardFileOfBytes(*dir_, stored);
+    auto editor = open(path);
     QWidget* cell = openCell(*editor, 0);
     QVERIFY(cell);
     if (where == QLatin1String("middle")) {
@@ -752,7 +758,6 @@ void TestLongValues::untouchedBytesStay()
     QTest::keyClicks(cell, QStringLiteral("Q"));
     QTest::keyClick(cell, Qt::Key_Return);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
-    QVERIFY(prompts.failures().isEmpty());
     QCOMPARE(storedBytes(path).toHex(' ').right(90), expected.toHex(' ').right(90));
     QCOMPARE(storedBytes(path), expected);
 }
@@ -761,8 +766,8 @@ void TestLongValues::pasteMakesAShortValueLong_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("movesOn"); // edited on in the long editor
-    QTest::addColumn<bool>("escape"); // the user drops the edit instead of ending it
+    QTest::addColumn<bool>("movesOn");  // edited on in the long editor
+    QTest::addColumn<bool>("escape");   // the user drops the edit instead of ending it
     QTest::addColumn<QString>("typed"); // after the paste
 
     const QString line = longText(QStringLiteral("words"), kTenMegabytes);
@@ -792,10 +797,8 @@ void TestLongValues::pasteMakesAShortValueLong()
     QFETCH(bool, escape);
     QFETCH(QString, typed);
 
-    QTemporaryDir dir;
-    TestPrompts prompts;
-    const QString path = cardFile(dir, QStringLiteral("hello"));
-    auto editor = open(path, prompts);
+    const QString path = cardFile(*dir_, QStringLiteral("hello"));
+    auto editor = open(path);
     auto* line = qobject_cast<QLineEdit*>(openCell(*editor, 0));
     QVERIFY(line);
     QTest::keyClick(line, Qt::Key_End);
@@ -841,9 +844,9 @@ void TestLongValues::pasteMakesAShortValueLong()
     QTest::keyClicks(cellEditor, typed); // where the paste ended
     QTest::keyClick(cellEditor, escape ? Qt::Key_Escape : Qt::Key_Return);
     QTest::mouseClick(child<QPushButton>(*editor, "CardBtnNext"), Qt::LeftButton);
-    QVERIFY2(prompts.failures().isEmpty(), qPrintable(prompts.failures().join(QLatin1Char('\n'))));
     QCOMPARE(status(*editor), QStringLiteral("Card 2 of 2"));
-    const QByteArray expected = escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
+    const QByteArray expected =
+        escape ? QByteArray("hello") : (QStringLiteral("he") + pasted + typed + QStringLiteral("lloab")).toUtf8();
     const QByteArray stored = storedBytes(path);
     QCOMPARE(stored.size(), expected.size());
     QVERIFY2(stored == expected, qPrintable(QString::fromUtf8(stored.left(40))));

@@ -366,8 +366,7 @@ void TestMainUnit::helpOpensPageBesideExecutable()
 
     QDir::setCurrent(workingDir);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls,
-             QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/help.html")});
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/help.html")});
     QVERIFY(prompts_->shown.isEmpty()); // a missing page or browser is not reported
 }
 
@@ -447,7 +446,8 @@ void TestMainUnit::handCursorOverHelp()
 void TestMainUnit::openShowsEditorWhileHidden()
 {
     const QString path = pathOf("cards.orvn");
-    orvane::createCardFile(path.toStdString(), {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}});
+    orvane::createCardFile(path.toStdString(),
+                           {{"Name", orvane::FieldType::Text}, {"Age", orvane::FieldType::Integer}});
     prompts_->fileAnswers.push_back(path);
     EditorVisit visit;
     visitEditor(visit);
@@ -542,7 +542,8 @@ void TestMainUnit::exitEndsTheProcess()
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("editorCloseOrExitFromTheMenu:File > Exit")});
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("editorCloseOrExitFromTheMenu:File > Exit")});
     const bool ended = program.waitForFinished(120000);
     if (!ended)
         program.kill();
@@ -557,10 +558,10 @@ void TestMainUnit::openRefusesInvalidFiles_data()
 {
     QTest::addColumn<QString>("sql"); // empty: a zero-length file
     QTest::newRow("layout missing") << QStringLiteral("CREATE TABLE fields(id); CREATE TABLE data(id);");
-    QTest::newRow("other letter case")
-        << QStringLiteral("CREATE TABLE Layout(id); CREATE TABLE FIELDS(id); CREATE TABLE Data(id);");
-    QTest::newRow("data is a view")
-        << QStringLiteral("CREATE TABLE layout(id); CREATE TABLE fields(id); CREATE VIEW data AS SELECT 1;");
+    QTest::newRow("other letter case") << QStringLiteral(
+        "CREATE TABLE Layout(id); CREATE TABLE FIELDS(id); CREATE TABLE Data(id);");
+    QTest::newRow("data is a view") << QStringLiteral(
+        "CREATE TABLE layout(id); CREATE TABLE fields(id); CREATE VIEW data AS SELECT 1;");
     QTest::newRow("empty database") << QStringLiteral("PRAGMA user_version = 7;");
     QTest::newRow("zero-length file") << QString();
 }
@@ -704,8 +705,7 @@ void TestMainUnit::newCreatesCardFileAndOpensIt()
 void TestMainUnit::newStoresNamesExactly_data()
 {
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("quotes and semicolon")
-        << QStringList{"O'Brien", "Say \"hi\"", "a; DROP TABLE fields; --", "Größe"};
+    QTest::newRow("quotes and semicolon") << QStringList{"O'Brien", "Say \"hi\"", "a; DROP TABLE fields; --", "Größe"};
     QTest::newRow("same name twice") << QStringList{"Name", "Name"};
 }
 
@@ -742,9 +742,10 @@ void TestMainUnit::newCancelled_data()
     QTest::addColumn<QString>("message"); // empty: nothing shown after the save dialog
     QTest::newRow("save dialog cancelled") << QStringLiteral("save") << QString();
     QTest::newRow("field creator closed")
-        << QStringLiteral("close") << QStringLiteral("Field creation was cancelled.\nThe database will not be created.");
-    QTest::newRow("no fields")
-        << QStringLiteral("finish") << QStringLiteral("There are no fields defined.\nThe database will not be created.");
+        << QStringLiteral("close")
+        << QStringLiteral("Field creation was cancelled.\nThe database will not be created.");
+    QTest::newRow("no fields") << QStringLiteral("finish")
+                               << QStringLiteral("There are no fields defined.\nThe database will not be created.");
 }
 
 void TestMainUnit::newCancelled()

@@ -42,18 +42,18 @@ void TestProgressDialog::countsReadRightForEveryNumber_data()
         // For a read the total is the bytes read, shown in megabytes.
         const QString mb = QLocale().toString(static_cast<double>(n.total) / 1e6, 'f', 1) + " MB";
         const QString row = d + " of " + t;
-        QTest::addRow("written %s", qPrintable(row)) << "" << Count::Written << n.done << n.total
-                                                     << "Cards written: " + d + " of " + t;
-        QTest::addRow("searched %s", qPrintable(row)) << "" << Count::Searched << n.done << n.total
-                                                      << "Cards searched: " + d + " of " + t;
-        QTest::addRow("read %s", qPrintable(row)) << "" << Count::Read << n.done << n.total
-                                                  << "Cards read: " + d + " (" + mb + ")";
-        QTest::addRow("German written %s", qPrintable(row)) << "de" << Count::Written << n.done << n.total
-                                                            << "Geschriebene Karten: " + d + " von " + t;
-        QTest::addRow("German searched %s", qPrintable(row)) << "de" << Count::Searched << n.done << n.total
-                                                             << "Durchsuchte Karten: " + d + " von " + t;
-        QTest::addRow("German read %s", qPrintable(row)) << "de" << Count::Read << n.done << n.total
-                                                         << "Gelesene Karten: " + d + " (" + mb + ")";
+        QTest::addRow("written %s", qPrintable(row))
+            << "" << Count::Written << n.done << n.total << "Cards written: " + d + " of " + t;
+        QTest::addRow("searched %s", qPrintable(row))
+            << "" << Count::Searched << n.done << n.total << "Cards searched: " + d + " of " + t;
+        QTest::addRow("read %s", qPrintable(row))
+            << "" << Count::Read << n.done << n.total << "Cards read: " + d + " (" + mb + ")";
+        QTest::addRow("German written %s", qPrintable(row))
+            << "de" << Count::Written << n.done << n.total << "Geschriebene Karten: " + d + " von " + t;
+        QTest::addRow("German searched %s", qPrintable(row))
+            << "de" << Count::Searched << n.done << n.total << "Durchsuchte Karten: " + d + " von " + t;
+        QTest::addRow("German read %s", qPrintable(row))
+            << "de" << Count::Read << n.done << n.total << "Gelesene Karten: " + d + " (" + mb + ")";
     }
 }
 

@@ -72,13 +72,20 @@ void TestScaledScreen::editorButtonsShowTheLargePictures_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("Add") << "CardBtnAdd" << "add";
-    QTest::newRow("Delete") << "CardBtnDelete" << "delete";
-    QTest::newRow("Copy") << "CardBtnCopy" << "copy";
-    QTest::newRow("First") << "CardBtnFirst" << "first";
-    QTest::newRow("Prev") << "CardBtnPrev" << "prev";
-    QTest::newRow("Next") << "CardBtnNext" << "next";
-    QTest::newRow("Last") << "CardBtnLast" << "last";
+    QTest::newRow("Add") << "CardBtnAdd"
+                         << "add";
+    QTest::newRow("Delete") << "CardBtnDelete"
+                            << "delete";
+    QTest::newRow("Copy") << "CardBtnCopy"
+                          << "copy";
+    QTest::newRow("First") << "CardBtnFirst"
+                           << "first";
+    QTest::newRow("Prev") << "CardBtnPrev"
+                          << "prev";
+    QTest::newRow("Next") << "CardBtnNext"
+                          << "next";
+    QTest::newRow("Last") << "CardBtnLast"
+                          << "last";
 }
 
 void TestScaledScreen::editorButtonsShowTheLargePictures()
@@ -150,7 +157,8 @@ void TestScaledScreen::noPictureIsStoredTwice()
             QFile file(name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
             const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-            QVERIFY2(!seen.contains(digest), qPrintable(name + QStringLiteral(" is the same as ") + seen.value(digest)));
+            QVERIFY2(!seen.contains(digest),
+                     qPrintable(name + QStringLiteral(" is the same as ") + seen.value(digest)));
             seen.insert(digest, name);
         }
     }

@@ -101,8 +101,7 @@ void collect(Texts& texts, QWidget& window)
         if (auto* view = qobject_cast<QTableView*>(w); view && view->model()) {
             const QAbstractItemModel* model = view->model();
             for (int i = 0; i < model->columnCount(); ++i)
-                add(texts, where + ":header" + QString::number(i),
-                    model->headerData(i, Qt::Horizontal).toString());
+                add(texts, where + ":header" + QString::number(i), model->headerData(i, Qt::Horizontal).toString());
         }
     }
     for (QAction* action : window.findChildren<QAction*>()) {
@@ -122,7 +121,8 @@ bool sameInGerman(const QString& text)
 
 void makeCards(const QString& path, int cards)
 {
-    orvane::createCardFile(path.toStdString(), {{"Nom", orvane::FieldType::Text}, {"Zahl", orvane::FieldType::Integer}});
+    orvane::createCardFile(path.toStdString(),
+                           {{"Nom", orvane::FieldType::Text}, {"Zahl", orvane::FieldType::Integer}});
     RawDb db(path.toStdString());
     for (int i = 0; i < cards; ++i)
         db.exec("INSERT INTO data (field0, field1) VALUES ('x" + std::to_string(i) + "', " + std::to_string(i) + ")");
@@ -317,8 +317,7 @@ Texts failures(const QString& folder)
     // SQLite's own failures, raised by SQLite itself on real files.
     makeCards(folder + "/errors.orvn", 1);
     for (const char* sql : {"SELECT * FROM missing", "SELECT missing FROM data",
-                            "INSERT INTO data (missing) VALUES (1)", "SELEKT 1",
-                            "INSERT INTO data (id) VALUES (1)"}) {
+                            "INSERT INTO data (missing) VALUES (1)", "SELEKT 1", "INSERT INTO data (id) VALUES (1)"}) {
         try {
             RawDb(QString(folder + "/errors.orvn").toStdString()).exec(sql);
             add(texts, sql, QStringLiteral("no failure"));
@@ -328,9 +327,9 @@ Texts failures(const QString& folder)
             add(texts, sql, failureText(SQLite::Exception(failure.what())));
         }
     }
-    for (const char* fixed : {"database is locked", "attempt to write a readonly database",
-                              "database or disk is full", "disk I/O error", "unable to open database file",
-                              "database disk image is malformed", "file is not a database"})
+    for (const char* fixed :
+         {"database is locked", "attempt to write a readonly database", "database or disk is full", "disk I/O error",
+          "unable to open database file", "database disk image is malformed", "file is not a database"})
         add(texts, fixed, failureText(SQLite::Exception(fixed)));
     return texts;
 }
@@ -348,13 +347,9 @@ Texts toolkitTexts()
             add(texts, "box:button", button->text());
         box->reject();
     };
-    script.then<QMessageBox>([&](QMessageBox* box) {
-        buttons(box);
-    });
+    script.then<QMessageBox>([&](QMessageBox* box) { buttons(box); });
     prompts.confirm(nullptr, "caption", "text");
-    script.then<QMessageBox>([&](QMessageBox* box) {
-        buttons(box);
-    });
+    script.then<QMessageBox>([&](QMessageBox* box) { buttons(box); });
     prompts.reportFailure(nullptr, "text");
     for (bool save : {false, true}) {
         script.then<QFileDialog>([&](QFileDialog* dialog) {
@@ -432,14 +427,11 @@ void TestTranslations::languageFromTheEnvironment_data()
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("expected");
     QTest::newRow("LANG German") << QStringList{"LANG=de_DE.UTF-8"} << "de";
-    QTest::newRow("LANGUAGE German over LANG English")
-        << QStringList{"LANGUAGE=de", "LANG=en_US.UTF-8"} << "de";
+    QTest::newRow("LANGUAGE German over LANG English") << QStringList{"LANGUAGE=de", "LANG=en_US.UTF-8"} << "de";
     QTest::newRow("LC_MESSAGES German over LANG C") << QStringList{"LC_MESSAGES=de_AT.UTF-8", "LANG=C.UTF-8"} << "de";
     QTest::newRow("LC_ALL German") << QStringList{"LC_ALL=de_CH.UTF-8", "LANG=en_US.UTF-8"} << "de";
-    QTest::newRow("LANGUAGE English then German")
-        << QStringList{"LANGUAGE=en:de", "LANG=de_DE.UTF-8"} << "";
-    QTest::newRow("LANGUAGE French then German")
-        << QStringList{"LANGUAGE=fr:de", "LANG=fr_FR.UTF-8"} << "de";
+    QTest::newRow("LANGUAGE English then German") << QStringList{"LANGUAGE=en:de", "LANG=de_DE.UTF-8"} << "";
+    QTest::newRow("LANGUAGE French then German") << QStringList{"LANGUAGE=fr:de", "LANG=fr_FR.UTF-8"} << "de";
     QTest::newRow("C.UTF-8 ignores LANGUAGE") << QStringList{"LANGUAGE=de", "LANG=C.UTF-8"} << "";
     QTest::newRow("C ignores LANGUAGE") << QStringList{"LANGUAGE=de", "LANG=C"} << "";
     QTest::newRow("POSIX ignores LANGUAGE") << QStringList{"LANGUAGE=de", "LANG=POSIX"} << "";
@@ -527,7 +519,8 @@ void TestTranslations::everyWindowAndBoxSpeaksGerman()
     QCOMPARE(find(german, "PickerLabel(QLabel):text"), QStringLiteral("Wählen Sie eine Nummer von 1 bis 3"));
     QVERIFY(german.contains({"inform:text", "Die Kartei ist zurzeit sortiert nach:\n\nNom: Absteigend\n"}));
     QVERIFY(german.contains({"inform:text", QString("Export nach „%1/cards.orvn“ nicht möglich, denn das ist die "
-                                                    "geöffnete Kartei.").arg(germanDir.path())}));
+                                                    "geöffnete Kartei.")
+                                                .arg(germanDir.path())}));
     QVERIFY(german.contains({"failure:text", "Die Datei ist keine Datenbank"}));
     // A write that fails while exporting is told in German, the system's words included.
     QVERIFY(german.contains({"failure:text", "„/dev/full“ kann nicht geschrieben werden: "
