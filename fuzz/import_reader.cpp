@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Records read;
     bool refused = false;
     try {
-        orvane::RecordReader reader(path, separator);
+        orvane::RecordReader reader(orvane::TextSample(path), separator, orvane::kUtf8);
         while (reader.next()) {
             std::vector<std::string> cells;
             for (std::size_t i = 0; i < reader.size(); ++i)
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const orvane::StoreError& e) {
         using Code = orvane::StoreError::Code;
         FUZZ_CHECK(e.code() == Code::ImportNotUtf8 || e.code() == Code::ImportUnclosedQuote
-                   || e.code() == Code::ImportStrayQuote);
+                   || e.code() == Code::ImportTooManyCells);
         refused = true;
     }
     FUZZ_CHECK(refused == plain.refused);
