@@ -1,4 +1,5 @@
 #include "store/Allocator.h"
+#include "windows/ComboBoxAccessibility.h"
 #include "windows/MainUnit.h"
 #include "windows/Prompts.h"
 #include "windows/Translations.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
     QApplication::setWindowIcon(orvane::applicationIcon());
+    // Every combo box, those of windows yet to come included, speaks its choice.
+    orvane::installComboBoxAccessibility();
 
     const orvane::Translations translations;
 

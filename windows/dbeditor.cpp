@@ -10,7 +10,7 @@
 #include "windows/EditorAccessibility.h"
 #include "windows/ErrorGuard.h"
 #include "windows/ExportCommand.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/ImportCommand.h"
 #include "windows/HelpPage.h"
 #include "windows/Placement.h"

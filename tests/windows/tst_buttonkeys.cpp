@@ -6,7 +6,7 @@
 #include "support/Modal.h"
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/MainUnit.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"

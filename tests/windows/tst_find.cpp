@@ -7,7 +7,7 @@
 #include "support/RawDb.h"
 #include "support/TestPrompts.h"
 #include "windows/Announcer.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/dbeditor.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "windows/HelpPage.h"
 #include "windows/MainUnit.h"
 #include "windows/Translations.h"
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"

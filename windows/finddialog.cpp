@@ -1,4 +1,4 @@
-#include "windows/FindDialog.h"
+#include "windows/finddialog.h"
 
 #include "ui_finddialog.h"
 
