@@ -88,11 +88,6 @@ std::string positionStatement(std::string_view terms)
            + ") - 1 AS position FROM data) WHERE id=?";
 }
 
-std::string firstFromIdStatement(std::string_view terms)
-{
-    return "SELECT id FROM data WHERE id >= ? ORDER BY " + std::string(terms) + " LIMIT 1";
-}
-
 FieldType fieldTypeFromText(std::string_view stored)
 {
     const std::string upper = upperAscii(stored);

@@ -89,10 +89,6 @@ std::string firstOfIdsStatement(std::string_view terms);
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);
 
-/// The id of the first card in the order of `terms` among those whose id is
-/// at least the one bound.
-std::string firstFromIdStatement(std::string_view terms);
-
 /// The column definition of a field type in the data table.
 std::string_view columnDefinition(FieldType type);
 
