@@ -222,4 +222,30 @@ void bareExport(const std::string& path, const std::string& query, const std::st
         throw std::runtime_error("cannot write " + target);
 }
 
+void bareRebuild(const std::string& path, const std::vector<std::string>& columns, const std::string& selected)
+{
+    std::string create = "CREATE TABLE new_data (id INTEGER UNIQUE PRIMARY KEY AUTOINCREMENT NOT NULL";
+    for (const std::string& column : columns)
+        create += "," + column;
+    create += ")";
+    BareDb db(path);
+    run(db, "BEGIN");
+    run(db, create);
+    run(db, "INSERT INTO new_data SELECT " + selected + " FROM data");
+    run(db, "DROP TABLE data");
+    run(db, "ALTER TABLE new_data RENAME TO data");
+    run(db, "COMMIT");
+}
+
+void bareScript(const std::string& path, const std::string& sql)
+{
+    BareDb db(path);
+    char* error = nullptr;
+    if (sqlite3_exec(db.get(), ("BEGIN;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string text = error ? error : "bareScript failed";
+        sqlite3_free(error);
+        throw std::runtime_error(text);
+    }
+}
+
 } // namespace bench

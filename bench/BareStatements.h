@@ -66,6 +66,13 @@ void bareDelete(const std::string& path, std::int64_t id);
 /// each user field's text as SQLite gives it tested by the store's own
 /// letter-case rule. Returns the cards that held `wanted` (none, when timed).
 std::int64_t bareSearch(const std::string& path, const std::string& terms, const std::string& wanted);
+/// SQLite's own rebuild of the data table, as its documentation gives it:
+/// in one transaction CREATE the new table from `columns` (each a column's
+/// definition), INSERT ... SELECT `selected` (the id first) from data, DROP
+/// data, RENAME the new table to data.
+void bareRebuild(const std::string& path, const std::vector<std::string>& columns, const std::string& selected);
+/// Runs statements as they are, in one transaction.
+void bareScript(const std::string& path, const std::string& sql);
 /// The plainest export: SQLite's own text of each value through stdio.
 void bareExport(const std::string& path, const std::string& query, const std::string& target);
 

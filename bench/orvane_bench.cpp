@@ -3,7 +3,7 @@
 // sqlite3 shell. Store and bare runs alternate, so drift on the machine
 // reaches both alike; medians are reported.
 //
-// usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...
+// usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...
 // The card files are only read, except for a private copy used by the
 // commands that change cards.
 
@@ -49,6 +49,7 @@ struct Options {
     bool quick = false;
     bool tuneAllocator = true;
     bool findOnly = false; // the rows of Find alone
+    bool fieldsOnly = false; // the rows of changing the fields alone
     fs::path work = fs::temp_directory_path() / "orvane-bench";
 };
 
@@ -229,6 +230,91 @@ void benchChanges(const std::string& label, const std::string& copy, std::int64_
     g_table.addTimes(label, "Add", add, "bare", addBare, 1.10);
     g_table.addTimes(label, "Copy", copyCard, "bare", copyBare, 1.10);
     g_table.addTimes(label, "Delete", del, "bare", delBare, 1.10);
+}
+
+// Changing the fields on two copies of the file, the store's and the bare
+// side's. Adding, renaming and moving touch no card: they must take well
+// under a second at any size. Retyping and deleting rebuild the table, next
+// to SQLite's own rebuild done bare (create, insert select, drop, rename).
+void benchFieldChanges(const std::string& label, const std::string& source, const Reps& reps, const fs::path& work)
+{
+    const std::string mine = (work / ("fields-" + label + ".orvn")).string();
+    const std::string bare = (work / ("fields-bare-" + label + ".orvn")).string();
+    fs::copy_file(source, mine, fs::copy_options::overwrite_existing);
+    fs::copy_file(source, bare, fs::copy_options::overwrite_existing);
+    orvane::CardFileSession e(mine);
+    e.Load();
+    const auto change = [&](const std::function<void(orvane::FieldChanges&)>& what) {
+        orvane::FieldChanges changes = e.FieldList();
+        what(changes);
+        e.ChangeFields(changes);
+    };
+
+    Samples add, addBare, rename, renameBare, move, moveBare;
+    for (int i = 0; i <= reps.fast / 4; ++i) {
+        const bool counted = i > 0;
+        const std::string column = "extra" + std::to_string(i);
+        Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.add("Extra", orvane::FieldType::Text); }); });
+        if (counted) add.add(t);
+        t = timed([&] {
+            bareScript(bare, "ALTER TABLE data ADD COLUMN " + column + " TEXT DEFAULT \"\";"
+                             "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('" + column + "', 'Extra', 'TEXT')");
+        });
+        if (counted) addBare.add(t);
+        // A new name every round: a name as it was changes nothing.
+        const std::string name = "Renamed " + std::to_string(i);
+        t = timed([&] { change([&](orvane::FieldChanges& c) { c.rename(0, name); }); });
+        if (counted) rename.add(t);
+        t = timed([&] {
+            bareScript(bare, "UPDATE fields SET fieldname='" + name + "' WHERE id=(SELECT MIN(id) FROM fields)");
+        });
+        if (counted) renameBare.add(t);
+        t = timed([&] { change([](orvane::FieldChanges& c) { c.moveDown(0); }); });
+        if (counted) move.add(t);
+        // Two rows trade their ids, through one no row holds.
+        t = timed([&] {
+            bareScript(bare, "UPDATE fields SET id=-1 WHERE id=1; UPDATE fields SET id=1 WHERE id=2;"
+                             "UPDATE fields SET id=2 WHERE id=-1");
+        });
+        if (counted) moveBare.add(t);
+    }
+    g_table.addTimes(label, "Add field", add, "bare ALTER", addBare, 0, "under 1 s");
+    g_table.addTimes(label, "Rename field", rename, "bare UPDATE", renameBare, 0, "under 1 s");
+    g_table.addTimes(label, "Move field", move, "bare UPDATE", moveBare, 0, "under 1 s");
+
+    // Both sides start afresh: the three fields of the source, in order.
+    fs::copy_file(source, mine, fs::copy_options::overwrite_existing);
+    fs::copy_file(source, bare, fs::copy_options::overwrite_existing);
+    e = orvane::CardFileSession(mine);
+    e.Load();
+
+    // The second field turns to TEXT and back; the third goes, and a field
+    // is added again untimed, so every round deletes from three fields.
+    const std::vector<std::string> asText = {"field0 TEXT DEFAULT \"\"", "field1 TEXT DEFAULT \"\"",
+                                             "field2 REAL DEFAULT 0.0"};
+    const std::vector<std::string> asInteger = {"field0 TEXT DEFAULT \"\"", "field1 INTEGER DEFAULT 0",
+                                                "field2 REAL DEFAULT 0.0"};
+    Samples retype, retypeBare, remove, removeBare;
+    for (int i = 0; i <= reps.exporting; ++i) {
+        const bool counted = i > 0;
+        Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Text); }); });
+        if (counted) retype.add(t);
+        t = timed([&] { bareRebuild(bare, asText, "id, field0, CAST(field1 AS TEXT), field2"); });
+        if (counted) retypeBare.add(t);
+        change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Integer); });
+        bareRebuild(bare, asInteger, "id, field0, CAST(field1 AS INTEGER), field2");
+
+        t = timed([&] { change([](orvane::FieldChanges& c) { c.remove(2); }); });
+        if (counted) remove.add(t);
+        t = timed([&] { bareRebuild(bare, {asInteger[0], asInteger[1]}, "id, field0, field1"); });
+        if (counted) removeBare.add(t);
+        change([](orvane::FieldChanges& c) { c.add("Price", orvane::FieldType::Real); });
+        bareScript(bare, "ALTER TABLE data ADD COLUMN field2 REAL DEFAULT 0.0");
+    }
+    g_table.addTimes(label, "Change field type", retype, "bare rebuild", retypeBare, 1.5);
+    g_table.addTimes(label, "Delete field", remove, "bare rebuild", removeBare, 1.5);
+    fs::remove(mine);
+    fs::remove(bare);
 }
 
 // The export into a pipe that a fast reader empties, next to the same export
@@ -507,6 +593,11 @@ void benchFile(const std::string& label, const std::string& source, const Option
         benchSearch(label, source, cards, reps, oneKey, ", one-key sort", options.work);
         return;
     }
+    if (options.fieldsOnly) {
+        fs::create_directories(options.work);
+        benchFieldChanges(label, source, reps, options.work);
+        return;
+    }
     benchShowCard(label, source, cards, reps, positions, unsorted, "", false);
     benchShowCard(label, source, cards, reps, positions, oneKey, ", one-key sort", true);
     benchShowCard(label, source, cards, reps, positions, twoKeys, ", two-key sort", false);
@@ -517,6 +608,7 @@ void benchFile(const std::string& label, const std::string& source, const Option
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
     benchChanges(label, copy, cards, reps);
     fs::remove(copy);
+    benchFieldChanges(label, source, reps, options.work);
 
     benchExport(label, source, cards, reps, unsorted, "in order", options.work);
     benchExport(label, source, cards, reps, oneKey, "sorted", options.work);
@@ -657,6 +749,8 @@ int main(int argc, char* argv[])
             options.quick = true;
         else if (argument == "--find-only")
             options.findOnly = true;
+        else if (argument == "--fields-only")
+            options.fieldsOnly = true;
         else if (argument == "--no-allocator-tuning")
             options.tuneAllocator = false;
         else if (argument == "--work" && i + 1 < argc)
@@ -664,15 +758,12 @@ int main(int argc, char* argv[])
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
         else {
-            std::fprintf(
-                stderr,
-                "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
             return 2;
         }
     }
     if (files.empty()) {
-        std::fprintf(
-            stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
         return 2;
     }
     if (options.tuneAllocator)
@@ -680,7 +771,7 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [label, path] : files)
             benchFile(label, path, options);
-        if (options.findOnly) {
+        if (options.findOnly || options.fieldsOnly) {
             printResults();
             return 0;
         }

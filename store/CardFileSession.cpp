@@ -549,6 +549,89 @@ FindResult CardFileSession::FindCard(const std::string& text, std::optional<std:
     return outcome;
 }
 
+FieldChanges CardFileSession::FieldList() const
+{
+    return FieldChanges(state_.ColumnNames, state_.ColumnTypes, state_.FieldNames);
+}
+
+std::int64_t CardFileSession::CardsHoldingValues(std::size_t field) const
+{
+    return cardsHoldingValues(path_, state_.ColumnNames.at(field), state_.ColumnTypes.at(field));
+}
+
+bool CardFileSession::ChangeFields(const FieldChanges& changes, const ProgressListener& progress)
+{
+    Undo undo = rollback();
+    // The pending edits go first: when they cannot be written, nothing
+    // changes and they stay on screen.
+    SaveCard();
+    if (!changes.changesAnything()) {
+        undo.commit();
+        return true;
+    }
+    FieldChangeResult result = applyFieldChanges(path_, changes, progress);
+    if (result.cancelled) {
+        undo.commit();
+        return false;
+    }
+    const bool wasShown = cardShown_;
+    takeFields(changes, std::move(result.columns));
+    // The value column is empty now and belongs to no card; the file holds
+    // the new fields, so a failure from here on keeps them.
+    showNoCard();
+    undo.keep();
+    if (wasShown) {
+        try {
+            state_.CardIndex = positionOf(state_.CardId);
+        } catch (const StoreError& gone) {
+            // Deleted by another program meanwhile: the card now at its
+            // position is shown instead.
+            if (gone.code() != StoreError::Code::NewCardNotFound)
+                throw;
+        }
+    }
+    ShowCard();
+    if (state_.CardCount <= 0)
+        showEmpty();
+    undo.commit();
+    return true;
+}
+
+void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::string> columns)
+{
+    // The sort goes by columns, which keep their names; its criteria name
+    // fields, which the change may have renamed or deleted.
+    std::vector<SortCriterion> criteria = state_.SortDescription;
+    bool sortKept = true;
+    for (SortCriterion& criterion : criteria) {
+        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
+                                        [&](const std::string& name) { return sameName(name, criterion.key); });
+        const auto now =
+            field == state_.FieldNames.end()
+                ? columns.end()
+                : std::find(columns.begin(), columns.end(),
+                            state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+        if (now == columns.end()) {
+            sortKept = false;
+            break;
+        }
+        criterion.key = changes.fields()[static_cast<std::size_t>(now - columns.begin())].name;
+    }
+    state_.ColumnNames = std::move(columns);
+    state_.ColumnTypes.clear();
+    state_.FieldNames.clear();
+    for (const PlannedField& field : changes.fields()) {
+        state_.ColumnTypes.push_back(field.type);
+        state_.FieldNames.push_back(field.name);
+    }
+    if (sortKept) {
+        state_.SortDescription = std::move(criteria);
+    } else {
+        state_.SortOrder.clear();
+        state_.SortDescription.clear();
+    }
+}
+
 std::string CardFileSession::OrderedQuery() const
 {
     return orderedCardsStatement(orderTerms());

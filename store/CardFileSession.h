@@ -3,6 +3,7 @@
 #include "store/CardFile.h"
 #include "store/CardSearch.h"
 #include "store/Exporter.h"
+#include "store/FieldChanges.h"
 #include "store/Importer.h"
 #include "store/Rollback.h"
 
@@ -215,6 +216,18 @@ public:
     FindResult FindCard(const std::string& text, std::optional<std::size_t> field, FindDirection direction,
                         const ProgressListener& progress = {});
 
+    /// Saves pending edits, then changes the card file's fields as `changes`
+    /// say (applyFieldChanges), takes the new field list and shows the card
+    /// shown before, by its id, with its new fields. A sort that names a
+    /// deleted field is dropped. A failed save changes nothing; a failed or
+    /// cancelled change leaves the state as it was, the saved edits aside.
+    /// True when the change was made (or there was none to make).
+    bool ChangeFields(const FieldChanges& changes, const ProgressListener& progress = {});
+    /// The changes start from the field list as it is.
+    FieldChanges FieldList() const;
+    /// How many cards hold a value other than the empty one in field `field`.
+    std::int64_t CardsHoldingValues(std::size_t field) const;
+
     /// The query that lists all cards in the current order.
     std::string OrderedQuery() const;
 
@@ -260,6 +273,9 @@ private:
     /// The ORDER BY list of these criteria, each direction turned when `reversed`.
     std::string termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const;
     std::int64_t positionOf(std::int64_t id) const;
+    /// After a change of the fields: the lists as `changes` left them, in
+    /// `columns`, and the sort as far as its fields are left.
+    void takeFields(const FieldChanges& changes, std::vector<std::string> columns);
 
     std::string path_;
     /// While a command runs: its guard, which puts the state back when it fails.

@@ -128,6 +128,14 @@ const char* codeName(StoreError::Code code) noexcept
         return "ImportNotWholeNumber";
     case ImportOutOfRange:
         return "ImportOutOfRange";
+    case ChangeNotWholeNumber:
+        return "ChangeNotWholeNumber";
+    case ChangeNotNumber:
+        return "ChangeNotNumber";
+    case ChangeOutOfRange:
+        return "ChangeOutOfRange";
+    case FieldsChangedElsewhere:
+        return "FieldsChangedElsewhere";
     }
     return "StoreError"; // a value outside the enumeration
 }

@@ -79,6 +79,15 @@ public:
         /// The cell() on line line() for the number field name() is beyond
         /// the range the field holds.
         ImportOutOfRange,
+        /// The card at position line() in id order holds cell() in the
+        /// field name(), which is to become INTEGER: it is no whole number.
+        ChangeNotWholeNumber,
+        /// As ChangeNotWholeNumber for a field that is to become REAL: no number.
+        ChangeNotNumber,
+        /// As ChangeNotWholeNumber: a number beyond what the new type holds.
+        ChangeOutOfRange,
+        /// Another program changed the card file's fields since they were read.
+        FieldsChangedElsewhere,
     };
 
     explicit StoreError(Code code);

@@ -367,6 +367,22 @@
         <source>Line %1 begins a record longer than a card can hold.</source>
         <translation>Zeile %1 beginnt einen Datensatz, der länger ist, als eine Karte fassen kann.</translation>
     </message>
+    <message>
+        <source>The type was not changed: card %1 holds &quot;%3&quot; in the field &quot;%2&quot;, which is not a whole number.</source>
+        <translation>Der Typ wurde nicht geändert: Karte %1 enthält im Feld „%2“ den Wert „%3“, der keine ganze Zahl ist.</translation>
+    </message>
+    <message>
+        <source>The type was not changed: card %1 holds &quot;%3&quot; in the field &quot;%2&quot;, which is not a number.</source>
+        <translation>Der Typ wurde nicht geändert: Karte %1 enthält im Feld „%2“ den Wert „%3“, der keine Zahl ist.</translation>
+    </message>
+    <message>
+        <source>The type was not changed: card %1 holds &quot;%3&quot; in the field &quot;%2&quot;, which is out of range.</source>
+        <translation>Der Typ wurde nicht geändert: Karte %1 enthält im Feld „%2“ den Wert „%3“, der außerhalb des Wertebereichs liegt.</translation>
+    </message>
+    <message>
+        <source>Another program has changed the fields of the card file, so nothing was changed. Open the card file again to see its fields.</source>
+        <translation>Ein anderes Programm hat die Felder der Kartei geändert, daher wurde nichts geändert. Öffnen Sie die Kartei erneut, um ihre Felder zu sehen.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>
@@ -664,6 +680,69 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Import ...</source>
         <translation>Importieren …</translation>
     </message>
+    <message>
+        <source>Fields ...</source>
+        <translation>Felder …</translation>
+    </message>
+</context>
+<context>
+    <name>TFieldChanger</name>
+    <message>
+        <source>Change Fields</source>
+        <translation>Felder ändern</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Felder</translation>
+    </message>
+    <message>
+        <source>Field Name</source>
+        <translation>Feldname</translation>
+    </message>
+    <message>
+        <source>Field Type</source>
+        <translation>Feldtyp</translation>
+    </message>
+    <message>
+        <source>Field name</source>
+        <translation>Feldname</translation>
+    </message>
+    <message>
+        <source>Field type</source>
+        <translation>Feldtyp</translation>
+    </message>
+    <message>
+        <source>Add Field</source>
+        <translation>Feld hinzufügen</translation>
+    </message>
+    <message>
+        <source>Rename Field</source>
+        <translation>Feld umbenennen</translation>
+    </message>
+    <message>
+        <source>Change Type</source>
+        <translation>Typ ändern</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Delete Field</source>
+        <translation>Feld löschen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>TFieldCreator</name>
@@ -933,6 +1012,33 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
     <message>
         <source>The card you edited was removed by another program. Keep your edits as a new card?</source>
         <translation>Die Karte, die Sie bearbeitet haben, wurde von einem anderen Programm entfernt. Ihre Änderungen als neue Karte behalten?</translation>
+    </message>
+    <message>
+        <source>Change Fields</source>
+        <translation>Felder ändern</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TFieldChanger</name>
+    <message>
+        <source>Delete Field</source>
+        <translation>Feld löschen</translation>
+    </message>
+    <message>
+        <source>A card file keeps at least one field.</source>
+        <translation>Eine Kartei behält mindestens ein Feld.</translation>
+    </message>
+    <message>
+        <source>Delete the field &quot;%1&quot;? No card holds a value in it.</source>
+        <translation>Das Feld „%1“ löschen? Keine Karte enthält darin einen Wert.</translation>
+    </message>
+    <message>
+        <source>Delete the field &quot;%1&quot;? 1 card holds a value in it; it will be lost.</source>
+        <translation>Das Feld „%1“ löschen? 1 Karte enthält darin einen Wert; er geht verloren.</translation>
+    </message>
+    <message>
+        <source>Delete the field &quot;%1&quot;? %2 cards hold a value in it; they will be lost.</source>
+        <translation>Das Feld „%1“ löschen? %2 Karten enthalten darin einen Wert; sie gehen verloren.</translation>
     </message>
 </context>
 <context>

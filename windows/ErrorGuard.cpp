@@ -93,6 +93,24 @@ public:
             return tr("Line %1, field \"%2\": \"%3\" is not a whole number.").arg(e.line()).arg(name, cellText(e));
         case ImportOutOfRange:
             return tr("Line %1, field \"%2\": \"%3\" is out of range.").arg(e.line()).arg(name, cellText(e));
+        case ChangeNotWholeNumber:
+            return tr("The type was not changed: card %1 holds \"%3\" in the field \"%2\", which is not a "
+                      "whole number.")
+                .arg(e.line())
+                .arg(name, cellText(e));
+        case ChangeNotNumber:
+            return tr("The type was not changed: card %1 holds \"%3\" in the field \"%2\", which is not a "
+                      "number.")
+                .arg(e.line())
+                .arg(name, cellText(e));
+        case ChangeOutOfRange:
+            return tr("The type was not changed: card %1 holds \"%3\" in the field \"%2\", which is out of "
+                      "range.")
+                .arg(e.line())
+                .arg(name, cellText(e));
+        case FieldsChangedElsewhere:
+            return tr("Another program has changed the fields of the card file, so nothing was changed. Open "
+                      "the card file again to see its fields.");
         }
         // A value outside the enumeration: the developers' words beat none.
         return QString::fromUtf8(e.what());

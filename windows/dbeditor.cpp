@@ -17,6 +17,7 @@
 #include "windows/ProgressDialog.h"
 #include "windows/ValueDelegate.h"
 #include "windows/cardpicker.h"
+#include "windows/dbfieldchanger.h"
 #include "windows/dbsort.h"
 
 #include <QFile>
@@ -82,6 +83,7 @@ TDBeditor::TDBeditor(const QString& path, Prompts& prompts, QWidget* owner)
     connect(ui->MenuDataExport, &QAction::triggered, this, [this] { MenuDataExportFn(); });
     connect(ui->MenuDataImport, &QAction::triggered, this, [this] { MenuDataImportFn(); });
     connect(ui->MenuDataSort, &QAction::triggered, this, [this] { MenuDataSortFn(); });
+    connect(ui->MenuDataFields, &QAction::triggered, this, [this] { MenuDataFieldsFn(); });
     connect(ui->MenuDataUnsort, &QAction::triggered, this, [this] { MenuDataUnsortFn(); });
     connect(ui->MenuDataViewSort, &QAction::triggered, this, [this] { MenuDataViewSortFn(); });
     connect(ui->MenuDataFind, &QAction::triggered, this, [this] { MenuDataFindFn(); });
@@ -345,6 +347,36 @@ void TDBeditor::MenuDataFindFn()
         }
         find_->present();
     });
+}
+
+void TDBeditor::MenuDataFieldsFn()
+{
+    std::optional<FieldChanges> changes;
+    const auto ask = [&] {
+        TFieldChanger dialog(prompts_, session_.FieldList(),
+                             [this](std::size_t field) { return session_.CardsHoldingValues(field); }, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        changes = dialog.changes();
+        return true;
+    };
+    const auto change = [&] {
+        // The grid's rows are the fields, so it is told before they change.
+        model_->reload([&] {
+            ProgressDialog progress(this, tr("Change Fields"), ProgressDialog::Count::Written,
+                                    session_.state().CardCount);
+            session_.ChangeFields(*changes, progress.listener());
+        });
+    };
+    const auto after = [this] {
+        // The Find Card dialog lists the fields it was made with.
+        if (find_) {
+            find_->close();
+            find_->deleteLater();
+            find_ = nullptr;
+        }
+    };
+    perform(ask, change, after);
 }
 
 void TDBeditor::FindCardClick(FindDirection direction)

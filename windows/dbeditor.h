@@ -55,6 +55,8 @@ public:
     void MenuDataViewSortFn();
     /// Data > Find ...: shows the Find Card dialog beside the editor.
     void MenuDataFindFn();
+    /// Data > Fields ...: changes the card file's fields in the Change Fields dialog.
+    void MenuDataFieldsFn();
     /// Find Next and Find Previous of that dialog.
     void FindCardClick(FindDirection direction);
 

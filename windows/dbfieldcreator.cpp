@@ -7,6 +7,7 @@
 #include "windows/ListGrid.h"
 #include "windows/Placement.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,10 +17,9 @@
 #include <QTableWidgetItem>
 
 namespace orvane {
-namespace {
 
 // Only blanks and control characters go; other Unicode spaces are part of the name.
-QString trimControlAndBlanks(const QString& text)
+QString trimmedFieldName(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -30,7 +30,7 @@ QString trimControlAndBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString typeText(FieldType type)
+QString fieldTypeName(FieldType type)
 {
     // The card file stores the type by its own name whatever the language;
     // only the words shown for it are translated.
@@ -48,7 +48,17 @@ QString typeText(FieldType type)
     return QString::fromLatin1(fieldTypeText(type));
 }
 
-} // namespace
+void tellNameIsEmpty(Prompts& prompts, QWidget* dialog)
+{
+    prompts.inform(dialog, TFieldCreator::tr("Invalid Field Name"), TFieldCreator::tr("Please enter a valid field name."));
+}
+
+void fillTypeBox(QComboBox& box)
+{
+    box.clear();
+    for (const FieldType type : {FieldType::Text, FieldType::Integer, FieldType::Real})
+        box.addItem(fieldTypeName(type), QVariant::fromValue(type));
+}
 
 TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFieldCreator>()), prompts_(prompts)
@@ -60,9 +70,7 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
     QLabel* caption = ui->FormLabel1;
     caption->resize(qMax(caption->width(), caption->sizeHint().width()), caption->height());
 
-    ui->FieldTypeComboBox->clear();
-    for (const FieldType type : {FieldType::Text, FieldType::Integer, FieldType::Real})
-        ui->FieldTypeComboBox->addItem(typeText(type), QVariant::fromValue(type));
+    fillTypeBox(*ui->FieldTypeComboBox);
 
     QTableWidget* grid = ui->FieldStringGrid;
     grid->setColumnWidth(0, 299);
@@ -84,13 +92,13 @@ TFieldCreator::~TFieldCreator() = default;
 void TFieldCreator::BtnAddClick(QObject*)
 {
     guarded(this, prompts_, [&] {
-        const QString name = trimControlAndBlanks(ui->FieldNameEdit->text());
+        const QString name = trimmedFieldName(ui->FieldNameEdit->text());
         const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
         if (name.isEmpty()) {
-            prompts_.inform(this, tr("Invalid Field Name"), tr("Please enter a valid field name."));
+            tellNameIsEmpty(prompts_, this);
             return;
         }
-        ListGrid::append(*ui->FieldStringGrid, {name, name}, {typeText(type), QVariant::fromValue(type)});
+        ListGrid::append(*ui->FieldStringGrid, {name, name}, {fieldTypeName(type), QVariant::fromValue(type)});
     });
 }
 

@@ -42,6 +42,27 @@ void importCards(CardFileSession& editor)
     editor.ImportCards(source, {orvane::Separator::Comma, false});
 }
 
+// Every kind of change at once: the data table is rebuilt.
+void changeFields(CardFileSession& editor)
+{
+    orvane::FieldChanges changes = editor.FieldList();
+    changes.rename(0, "Full name");
+    changes.changeType(1, FieldType::Text);
+    changes.remove(2);
+    changes.add("Phone", FieldType::Integer);
+    changes.moveUp(2);
+    editor.ChangeFields(changes);
+}
+
+// Added and moved only: the table is altered in place.
+void addField(CardFileSession& editor)
+{
+    orvane::FieldChanges changes = editor.FieldList();
+    changes.add("Phone", FieldType::Real);
+    changes.moveUp(3);
+    editor.ChangeFields(changes);
+}
+
 const EditorCase kEditorCases[] = {
     {"SaveCard", editSecondCard, [](CardFileSession& e) { e.SaveCard(); }, nullptr},
     {"SaveCardThroughNext", editSecondCard, [](CardFileSession& e) { e.NavNext(); }, nullptr},
@@ -61,6 +82,12 @@ const EditorCase kEditorCases[] = {
     {"Import", [](CardFileSession&) {}, importCards, nullptr},
     // The pending edits are saved in a commit of their own before the cards go in.
     {"ImportWithPendingEdit", editSecondCard, importCards,
+     [](RawDb& db) {
+         db.exec("UPDATE data SET field0 = 'edited ''O\"Brien''; --', field1 = 77, field2 = 9.25 WHERE id = 2");
+     }},
+    {"ChangeFields", [](CardFileSession& e) { e.NavNext(); }, changeFields, nullptr},
+    // The pending edits are saved in a commit of their own before the fields change.
+    {"AddFieldWithPendingEdit", editSecondCard, addField,
      [](RawDb& db) {
          db.exec("UPDATE data SET field0 = 'edited ''O\"Brien''; --', field1 = 77, field2 = 9.25 WHERE id = 2");
      }},

@@ -137,19 +137,20 @@ void TestFind::menuItem()
 {
     auto editor = open(people(1));
     const QList<QAction*> items = child<QMenu>(*editor, "MenuData")->actions();
-    QVERIFY(!items.isEmpty());
-    QCOMPARE(items.last()->objectName(), QStringLiteral("MenuDataFind"));
-    QCOMPARE(items.last()->text(), QStringLiteral("Find ..."));
-    QVERIFY(items.last()->shortcut().isEmpty());
-    QVERIFY(items.last()->isEnabled());
+    auto* find = child<QAction>(*editor, "MenuDataFind");
+    // After the sort items, as the menu listed it when Find came last.
+    QCOMPARE(items.indexOf(find), items.indexOf(child<QAction>(*editor, "MenuDataViewSort")) + 1);
+    QCOMPARE(find->text(), QStringLiteral("Find ..."));
+    QVERIFY(find->shortcut().isEmpty());
+    QVERIFY(find->isEnabled());
 
     // Without cards there is nothing to find.
     prompts_->confirmAnswers = {true};
     child<QAction>(*editor, "MenuCardDelete")->trigger();
     QCOMPARE(status(*editor), QStringLiteral("Card 0 of 0"));
-    QVERIFY(!items.last()->isEnabled());
+    QVERIFY(!find->isEnabled());
     child<QAction>(*editor, "MenuCardAdd")->trigger();
-    QVERIFY(items.last()->isEnabled());
+    QVERIFY(find->isEnabled());
 }
 
 void TestFind::dialogLayout()
