@@ -48,7 +48,7 @@ Table g_table;
 struct Options {
     bool quick = false;
     bool tuneAllocator = true;
-    bool findOnly = false; // the rows of Find alone
+    bool findOnly = false;   // the rows of Find alone
     bool fieldsOnly = false; // the rows of changing the fields alone
     fs::path work = fs::temp_directory_path() / "orvane-bench";
 };
@@ -255,28 +255,36 @@ void benchFieldChanges(const std::string& label, const std::string& source, cons
         const bool counted = i > 0;
         const std::string column = "extra" + std::to_string(i);
         Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.add("Extra", orvane::FieldType::Text); }); });
-        if (counted) add.add(t);
+        if (counted)
+            add.add(t);
         t = timed([&] {
-            bareScript(bare, "ALTER TABLE data ADD COLUMN " + column + " TEXT DEFAULT \"\";"
-                             "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('" + column + "', 'Extra', 'TEXT')");
+            bareScript(bare, "ALTER TABLE data ADD COLUMN " + column
+                                 + " TEXT DEFAULT \"\";"
+                                   "INSERT INTO fields (name, fieldname, fieldtype) VALUES ('"
+                                 + column + "', 'Extra', 'TEXT')");
         });
-        if (counted) addBare.add(t);
+        if (counted)
+            addBare.add(t);
         // A new name every round: a name as it was changes nothing.
         const std::string name = "Renamed " + std::to_string(i);
         t = timed([&] { change([&](orvane::FieldChanges& c) { c.rename(0, name); }); });
-        if (counted) rename.add(t);
+        if (counted)
+            rename.add(t);
         t = timed([&] {
             bareScript(bare, "UPDATE fields SET fieldname='" + name + "' WHERE id=(SELECT MIN(id) FROM fields)");
         });
-        if (counted) renameBare.add(t);
+        if (counted)
+            renameBare.add(t);
         t = timed([&] { change([](orvane::FieldChanges& c) { c.moveDown(0); }); });
-        if (counted) move.add(t);
+        if (counted)
+            move.add(t);
         // Two rows trade their ids, through one no row holds.
         t = timed([&] {
             bareScript(bare, "UPDATE fields SET id=-1 WHERE id=1; UPDATE fields SET id=1 WHERE id=2;"
                              "UPDATE fields SET id=2 WHERE id=-1");
         });
-        if (counted) moveBare.add(t);
+        if (counted)
+            moveBare.add(t);
     }
     g_table.addTimes(label, "Add field", add, "bare ALTER", addBare, 0, "under 1 s");
     g_table.addTimes(label, "Rename field", rename, "bare UPDATE", renameBare, 0, "under 1 s");
@@ -298,16 +306,20 @@ void benchFieldChanges(const std::string& label, const std::string& source, cons
     for (int i = 0; i <= reps.exporting; ++i) {
         const bool counted = i > 0;
         Sample t = timed([&] { change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Text); }); });
-        if (counted) retype.add(t);
+        if (counted)
+            retype.add(t);
         t = timed([&] { bareRebuild(bare, asText, "id, field0, CAST(field1 AS TEXT), field2"); });
-        if (counted) retypeBare.add(t);
+        if (counted)
+            retypeBare.add(t);
         change([](orvane::FieldChanges& c) { c.changeType(1, orvane::FieldType::Integer); });
         bareRebuild(bare, asInteger, "id, field0, CAST(field1 AS INTEGER), field2");
 
         t = timed([&] { change([](orvane::FieldChanges& c) { c.remove(2); }); });
-        if (counted) remove.add(t);
+        if (counted)
+            remove.add(t);
         t = timed([&] { bareRebuild(bare, {asInteger[0], asInteger[1]}, "id, field0, field1"); });
-        if (counted) removeBare.add(t);
+        if (counted)
+            removeBare.add(t);
         change([](orvane::FieldChanges& c) { c.add("Price", orvane::FieldType::Real); });
         bareScript(bare, "ALTER TABLE data ADD COLUMN field2 REAL DEFAULT 0.0");
     }
@@ -758,12 +770,14 @@ int main(int argc, char* argv[])
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
         else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] "
+                                 "[--work DIR] LABEL=FILE...\n");
             return 2;
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(stderr, "usage: orvane_bench [--quick] [--no-allocator-tuning] [--find-only] [--fields-only] "
+                             "[--work DIR] LABEL=FILE...\n");
         return 2;
     }
     if (options.tuneAllocator)

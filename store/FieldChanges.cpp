@@ -18,9 +18,9 @@
 
 namespace orvane {
 
-FieldChanges::FieldChanges(const std::vector<std::string>& columns, const std::vector<FieldType>& types,
-                           const std::vector<std::string>& names)
-    : columns_(columns), types_(types), names_(names)
+FieldChanges::FieldChanges(std::vector<std::string> columns, std::vector<FieldType> types,
+                           std::vector<std::string> names)
+    : columns_(std::move(columns)), types_(std::move(types)), names_(std::move(names))
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         fields_.push_back({columns_[i], types_[i], names_[i], types_[i]});

@@ -31,8 +31,7 @@ struct PlannedField {
 class FieldChanges {
 public:
     /// Starts from the fields as the file has them, parallel lists in field order.
-    FieldChanges(const std::vector<std::string>& columns, const std::vector<FieldType>& types,
-                 const std::vector<std::string>& names);
+    FieldChanges(std::vector<std::string> columns, std::vector<FieldType> types, std::vector<std::string> names);
 
     /// The list as the changes so far leave it.
     const std::vector<PlannedField>& fields() const noexcept { return fields_; }

@@ -353,8 +353,9 @@ void TDBeditor::MenuDataFieldsFn()
 {
     std::optional<FieldChanges> changes;
     const auto ask = [&] {
-        TFieldChanger dialog(prompts_, session_.FieldList(),
-                             [this](std::size_t field) { return session_.CardsHoldingValues(field); }, this);
+        TFieldChanger dialog(
+            prompts_, session_.FieldList(), [this](std::size_t field) { return session_.CardsHoldingValues(field); },
+            this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         changes = dialog.changes();

@@ -50,7 +50,8 @@ QString fieldTypeName(FieldType type)
 
 void tellNameIsEmpty(Prompts& prompts, QWidget* dialog)
 {
-    prompts.inform(dialog, TFieldCreator::tr("Invalid Field Name"), TFieldCreator::tr("Please enter a valid field name."));
+    prompts.inform(dialog, TFieldCreator::tr("Invalid Field Name"),
+                   TFieldCreator::tr("Please enter a valid field name."));
 }
 
 void fillTypeBox(QComboBox& box)
