@@ -49,9 +49,9 @@ void Table::addTimes(const std::string& file, const std::string& command, const 
     // Against the bare statements or the plain loop in this process the
     // question is the store's own cost, which CPU time shows without the
     // waits that other work on the machine adds to either side. Against the
-    // shell, waiting for its temporary files is part of its cost, so wall
-    // time decides.
-    row.judgeOnCpu = against == "bare" || against == "C++ loop";
+    // shell's export, waiting for its temporary files is part of its cost,
+    // so wall time decides; the import is held to the shell's CPU time.
+    row.judgeOnCpu = against == "bare" || against == "C++ loop" || against == "sqlite3 .import";
     row.note = std::move(note);
     add(std::move(row));
 }

@@ -1,6 +1,8 @@
 // Cards in and out of a large card file: importing a million lines of
 // tab-separated text and of CSV, each next to a bare C++ loop that reads the
-// same file and inserts with one prepared statement in one transaction; each
+// same file and inserts with one prepared statement in one transaction, and
+// next to the sqlite3 shell's .import into a temporary table and one
+// INSERT ... SELECT into the data table (what a user would reach for); each
 // side a process of its own, so its peak memory is its own. And the CSV
 // export next to the tab export of the same cards, both in this process.
 //
@@ -66,7 +68,7 @@ void bareImport(const std::string& format, const std::string& source, const std:
     }
     sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);
     {
-        BareStatement insert(db, orvane::insertCardStatement(columns));
+        BareStatement insert(db, orvane::insertCardStatement(columns, false));
         std::FILE* in = std::fopen(source.c_str(), "rb");
         if (!in)
             throw std::runtime_error("cannot read " + source);
@@ -156,6 +158,29 @@ std::int64_t cardsIn(const std::string& path)
     return e.state().CardCount;
 }
 
+// The shell's arguments for its import: a temporary table of as many
+// untyped columns as there are fields, .import into it (the CSV's header
+// skipped), and one INSERT ... SELECT into the data table, all in one
+// transaction.
+std::vector<std::string> shellImport(const std::string& format, const std::string& source, const std::string& target,
+                                     const std::vector<orvane::FieldDef>& fields)
+{
+    std::string columns, temporary;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        columns += (i ? ", " : "") + orvane::quoteIdentifier(orvane::columnNameFor(i));
+        temporary += (i ? ", c" : "c") + std::to_string(i);
+    }
+    const bool csv = format == "csv";
+    return {"sqlite3",
+            target,
+            "BEGIN",
+            "CREATE TEMP TABLE cells (" + temporary + ")",
+            csv ? ".mode csv" : ".mode tabs",
+            std::string(".import ") + (csv ? "--skip 1 " : "") + "--schema temp '" + source + "' cells",
+            "INSERT INTO data (" + columns + ") SELECT * FROM temp.cells",
+            "COMMIT"};
+}
+
 void benchImport(const std::string& label, const std::string& format, const std::string& text,
                  const orvane::CardFileSession& source, const fs::path& work, int rounds)
 {
@@ -165,25 +190,32 @@ void benchImport(const std::string& label, const std::string& format, const std:
         fs::remove(target);
         orvane::createCardFile(target, fieldsOf(source));
     };
-    Samples store, bare;
+    const auto check = [&](const char* who) {
+        if (cardsIn(target) != source.state().CardCount)
+            throw std::runtime_error(std::string(who) + " did not add every card");
+    };
+    Samples store, bare, shell;
     double storePeak = 0, barePeak = 0;
     for (int i = 0; i < rounds; ++i) {
         fresh();
         const ChildRun s = runChild({self, "--import-child", format, text, target}, "/dev/null");
-        if (cardsIn(target) != source.state().CardCount)
-            throw std::runtime_error("the import did not add every card");
+        check("the import");
         fresh();
         const ChildRun b = runChild({self, "--bare-import-child", format, text, target}, "/dev/null");
-        if (cardsIn(target) != source.state().CardCount)
-            throw std::runtime_error("the bare import did not add every card");
+        check("the bare import");
+        fresh();
+        const ChildRun h = runChild(shellImport(format, text, target, fieldsOf(source)), "/dev/null");
+        check("the shell");
         store.add(s.time);
         bare.add(b.time);
+        shell.add(h.time);
         storePeak = std::max(storePeak, s.peakMegabytes);
         barePeak = std::max(barePeak, b.peakMegabytes);
     }
     fs::remove(target);
     const std::string command = "Import " + format + ", own process";
     g_table.addTimes(label, command, store, "C++ loop", bare, 1.3);
+    g_table.addTimes(label, command, store, "sqlite3 .import", shell, 1.3);
     Row memory;
     memory.file = label;
     memory.command = "Import " + format + ", peak RSS";

@@ -65,14 +65,14 @@ bool utf8(const std::string& text)
 }
 
 // One record from `at`: its cells, or nothing when it cannot be read.
-std::optional<std::vector<std::string>> record(const std::string& text, std::size_t& at, char separator, bool quoting)
+std::optional<std::vector<std::string>> record(const std::string& text, std::size_t& at, char separator)
 {
     std::vector<std::string> cells(1);
     std::string raw; // the record's bytes, for the UTF-8 rule
     bool cellStart = true;
     while (at < text.size()) {
         const char c = text[at];
-        if (quoting && cellStart && c == '"') {
+        if (cellStart && c == '"') {
             // A quoted cell: to the next single quote, a doubled one is one.
             raw += '"';
             ++at;
@@ -93,11 +93,8 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
                 raw += text[at];
                 ++at;
             }
+            // What follows the closing quote up to the separator is kept as text.
             cellStart = false;
-            // After the closing quote only a separator or the line's end.
-            if (at < text.size() && text[at] != separator && text[at] != '\n'
-                && !(text[at] == '\r' && (at + 1 == text.size() || text[at + 1] == '\n')))
-                return std::nullopt;
             continue;
         }
         if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] == '\n'))) {
@@ -111,8 +108,6 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
             ++at;
             continue;
         }
-        if (quoting && c == '"')
-            return std::nullopt; // a quote inside a cell that did not begin with one
         cells.back() += c;
         raw += c;
         cellStart = false;
@@ -121,7 +116,7 @@ std::optional<std::vector<std::string>> record(const std::string& text, std::siz
     return utf8(raw) ? std::optional(cells) : std::nullopt;
 }
 
-Plain plainReading(std::string text, char separator, bool quoting)
+Plain plainReading(std::string text, char separator)
 {
     Plain plain;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -134,7 +129,7 @@ Plain plainReading(std::string text, char separator, bool quoting)
             ++emptyLines;
             continue;
         }
-        const auto cells = record(text, at, separator, quoting);
+        const auto cells = record(text, at, separator);
         if (!cells) {
             plain.refused = true;
             return plain;
@@ -157,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                            : orvane::Separator::Semicolon;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const char byte = orvane::separatorByte(separator);
-    const Plain plain = plainReading(text, byte, separator != orvane::Separator::Tab);
+    const Plain plain = plainReading(text, byte);
 
     // The reader takes a path; in memory where there is room, each run writes it anew.
     static const std::string path = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp"))
@@ -166,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Records read;
     bool refused = false;
     try {
-        orvane::RecordReader reader(path, separator);
+        orvane::RecordReader reader(orvane::TextSample(path), separator, orvane::kUtf8);
         while (reader.next()) {
             std::vector<std::string> cells;
             for (std::size_t i = 0; i < reader.size(); ++i)
@@ -176,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const orvane::StoreError& e) {
         using Code = orvane::StoreError::Code;
         FUZZ_CHECK(e.code() == Code::ImportNotUtf8 || e.code() == Code::ImportUnclosedQuote
-                   || e.code() == Code::ImportStrayQuote);
+                   || e.code() == Code::ImportTooManyCells);
         refused = true;
     }
     FUZZ_CHECK(refused == plain.refused);

@@ -48,20 +48,37 @@ std::string updateCardStatement(const std::vector<std::string_view>& columns)
     return sql;
 }
 
-std::string insertCardStatement(const std::vector<std::string>& columns)
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId, std::size_t rows)
 {
+    const std::string returning = returningId ? " RETURNING id" : "";
     if (columns.empty())
-        return "INSERT INTO data DEFAULT VALUES RETURNING id";
+        return "INSERT INTO data DEFAULT VALUES" + returning;
     std::string sql = "INSERT INTO data (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             sql += ", ";
         sql += quoteIdentifier(columns[i]);
     }
-    sql += ") VALUES (";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        sql += i > 0 ? ", ?" : "?";
-    sql += ") RETURNING id";
+    sql += ") VALUES ";
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row > 0 ? ", (" : "(";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += i > 0 ? ", ?" : "?";
+        sql += ')';
+    }
+    sql += returning;
+    return sql;
+}
+
+std::string firstOfIdsStatement(std::string_view terms)
+{
+    // The range check lets SQLite visit only the ids between the first and
+    // the last added, which are all of them in a file whose ids grow.
+    std::string sql = "SELECT id FROM data WHERE id BETWEEN ? AND ? AND "
+                      "(SELECT last FROM temp.id_runs WHERE first <= data.id ORDER BY first DESC LIMIT 1) >= id "
+                      "ORDER BY ";
+    sql += terms;
+    sql += " LIMIT 1";
     return sql;
 }
 
@@ -69,11 +86,6 @@ std::string positionStatement(std::string_view terms)
 {
     return "SELECT position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY " + std::string(terms)
            + ") - 1 AS position FROM data) WHERE id=?";
-}
-
-std::string firstFromIdStatement(std::string_view terms)
-{
-    return "SELECT id FROM data WHERE id >= ? ORDER BY " + std::string(terms) + " LIMIT 1";
 }
 
 FieldType fieldTypeFromText(std::string_view stored)

@@ -71,15 +71,23 @@ std::string cardAtStatement(std::string_view terms, std::int64_t offset);
 /// first, in this order, the id last.
 std::string updateCardStatement(const std::vector<std::string_view>& columns);
 
-/// Adds one card with these columns bound in this order; yields its id.
-std::string insertCardStatement(const std::vector<std::string>& columns);
+/// Adds one card with these columns bound in this order; yields its id
+/// unless `returningId` is false. With `rows`, that many cards in one
+/// statement, their values bound card after card.
+std::string insertCardStatement(const std::vector<std::string>& columns, bool returningId = true, std::size_t rows = 1);
+
+/// Runs of ids, each from first to last, for firstOfIdsStatement().
+inline constexpr const char* kCreateIdRuns =
+    "CREATE TEMP TABLE id_runs (first INTEGER PRIMARY KEY, last INTEGER NOT NULL)";
+inline constexpr const char* kInsertIdRun = "INSERT INTO temp.id_runs VALUES (?, ?)";
+
+/// The id of the first card in the order of `terms` among those whose ids
+/// lie in the runs of temp.id_runs and between the ids bound first and
+/// second (the smallest and the largest of them).
+std::string firstOfIdsStatement(std::string_view terms);
 
 /// The 0-based position in the order of `terms` of the card whose id is bound.
 std::string positionStatement(std::string_view terms);
-
-/// The id of the first card in the order of `terms` among those whose id is
-/// at least the one bound.
-std::string firstFromIdStatement(std::string_view terms);
 
 /// The column definition of a field type in the data table.
 std::string_view columnDefinition(FieldType type);

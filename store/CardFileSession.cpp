@@ -655,26 +655,48 @@ ExportResult CardFileSession::ExportCards(const std::string& target, const Expor
 ImportResult CardFileSession::ImportCards(const std::string& source, const ImportOptions& options,
                                           const ImportProgress& progress)
 {
+    SaveCard();
+    try {
+        return ImportCards(TextSample(source, progress), options, progress);
+    } catch (const Cancelled&) {
+        return ImportResult{true, 0, {}};
+    }
+}
+
+ImportResult CardFileSession::ImportCards(TextSample source, const ImportOptions& options,
+                                          const ImportProgress& progress)
+{
     Undo undo = rollback();
     // The pending edits go first: when they cannot be written, nothing
     // is imported and they stay on screen.
     SaveCard();
-    ImportResult result =
-        importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames}, source, options, progress);
+    ImportResult result = importCards(path_, {state_.ColumnNames, state_.ColumnTypes, state_.FieldNames},
+                                      std::move(source), options, progress);
     if (result.cancelled || result.added == 0) {
         undo.commit();
         return result;
     }
-    std::int64_t first = result.firstId;
+    std::int64_t first = result.ids.front().first;
     {
         Connection connection(path_);
         recount(connection);
         // The cards are in the file: a failure to show one leaves them counted.
         undo.keep();
-        // Ids grow, so the cards added are those from the first one's id
-        // on; under a sort the first of them in the order need not be it.
-        Query firstAdded(connection, firstFromIdStatement(orderTerms()));
-        firstAdded.bind(1, result.firstId);
+        // The first of the cards added in the order shown: under a sort it
+        // need not have the smallest id, and ids need not grow.
+        execute(connection, kCreateIdRuns);
+        {
+            Query run(connection, kInsertIdRun);
+            for (const IdRun& ids : result.ids) {
+                run.bind(1, ids.first);
+                run.bind(2, ids.last);
+                run.run();
+                run.reset();
+            }
+        }
+        Query firstAdded(connection, firstOfIdsStatement(orderTerms()));
+        firstAdded.bind(1, result.ids.front().first);
+        firstAdded.bind(2, result.ids.back().last);
         if (firstAdded.step() && firstAdded.holdsInteger(0))
             first = firstAdded.int64(0);
     }

@@ -202,7 +202,10 @@ public:
     /// Saves pending edits, then adds a card for every record of `source`
     /// (importCards), all or none, and shows the first card added in the
     /// current order. A failed save adds nothing; a failed or cancelled
-    /// import leaves the state as it was, the saved edits aside.
+    /// import leaves the state as it was, the saved edits aside. A window
+    /// saves the edits before it reads the sample.
+    ImportResult ImportCards(TextSample source, const ImportOptions& options, const ImportProgress& progress = {});
+    /// The same from the file at `source`, its sample read after the save.
     ImportResult ImportCards(const std::string& source, const ImportOptions& options,
                              const ImportProgress& progress = {});
 

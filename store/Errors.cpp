@@ -116,8 +116,10 @@ const char* codeName(StoreError::Code code) noexcept
         return "ImportNotUtf8";
     case ImportUnclosedQuote:
         return "ImportUnclosedQuote";
-    case ImportStrayQuote:
-        return "ImportStrayQuote";
+    case ImportNotInEncoding:
+        return "ImportNotInEncoding";
+    case ImportRecordTooLong:
+        return "ImportRecordTooLong";
     case ImportTooManyCells:
         return "ImportTooManyCells";
     case ImportNotNumber:

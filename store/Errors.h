@@ -64,9 +64,11 @@ public:
         ImportNotUtf8,
         /// A quoted cell that begins on line line() is not closed before the file ends.
         ImportUnclosedQuote,
-        /// On line line() a quote stands inside a cell that did not begin
-        /// with one, or text follows a closing quote.
-        ImportStrayQuote,
+        /// Line line() of the file to import holds bytes that the encoding
+        /// name() (an ICU converter name) cannot convert.
+        ImportNotInEncoding,
+        /// The record that begins on line line() holds more bytes than a card can.
+        ImportRecordTooLong,
         /// Line line() has more cells than the card file has fields.
         ImportTooManyCells,
         /// The cell() on line line() for the number field name() is no number.

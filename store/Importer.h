@@ -15,6 +15,8 @@ struct ImportOptions {
     Separator separator = Separator::Tab;
     /// The first record names the fields and gives no card.
     bool firstLineNames = false;
+    /// The file's encoding, an ICU converter name (TextRecords.h).
+    std::string encoding = kUtf8;
 };
 
 /// The fields cards are imported into, parallel lists in field order.
@@ -24,15 +26,24 @@ struct ImportFields {
     std::vector<std::string> names;
 };
 
-struct ImportResult {
-    bool cancelled = false;   ///< stopped on request; nothing was added
-    std::int64_t added = 0;   ///< cards added
-    std::int64_t firstId = 0; ///< the id of the first card added, when any
+/// The ids from first to last.
+struct IdRun {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    friend bool operator==(const IdRun&, const IdRun&) = default;
 };
 
-/// Hears how an import goes: `done` cards have been read so far, of a total
-/// not known ahead (0). A cancel or what it throws ends the import, adding
-/// nothing.
+struct ImportResult {
+    bool cancelled = false; ///< stopped on request; nothing was added
+    std::int64_t added = 0; ///< cards added
+    /// The ids of the cards added, in runs of consecutive ids in increasing
+    /// order that neither overlap nor touch: one run where ids grow.
+    std::vector<IdRun> ids;
+};
+
+/// Hears how an import goes: `done` cards and, in place of a total, `total`
+/// bytes of the file have been read so far. A cancel or what it throws ends
+/// the import, adding nothing.
 using ImportProgress = ProgressListener;
 
 /// Whether the cells name the fields, one by one, letter case ignored.
@@ -48,9 +59,13 @@ bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<st
 /// Throws StoreError for a record with more cells than there are fields
 /// (ImportTooManyCells), a number cell that breaks the rule (ImportNotNumber,
 /// ImportNotWholeNumber, ImportOutOfRange, with the line, the field's name
-/// and the cell), and the reader's failures (TextRecords.h); SQLite's
-/// failures as SQLite::Exception. The source is opened before the card
-/// file, so a file that cannot be read leaves the card file untouched.
+/// and the cell), and the reader's failures (TextRecords.h), a record
+/// longer than SQLite's limit included; SQLite's failures as
+/// SQLite::Exception. The source is opened before the card file, so a file
+/// that cannot be read leaves the card file untouched.
+ImportResult importCards(const std::string& database, const ImportFields& fields, TextSample source,
+                         const ImportOptions& options, const ImportProgress& progress = {});
+/// The same from the file at `source`, opened without waiting.
 ImportResult importCards(const std::string& database, const ImportFields& fields, const std::string& source,
                          const ImportOptions& options, const ImportProgress& progress = {});
 

@@ -55,6 +55,12 @@ void Query::bind(int position, std::string_view text)
                             SQLITE_TRANSIENT));
 }
 
+void Query::bindUnowned(int position, std::string_view text)
+{
+    check(sqlite3_bind_text(statement_, position, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                            SQLITE_STATIC));
+}
+
 int Query::column(std::string_view name) const
 {
     return resultColumn(statement_, name);

@@ -34,6 +34,8 @@ public:
     void bind(int position, std::int64_t value);
     void bind(int position, double value);
     void bind(int position, std::string_view text);
+    /// Binds the text without a copy: it must stay until the next reset().
+    void bindUnowned(int position, std::string_view text);
 
     /// The position of the result column `name`, ASCII letter case ignored;
     /// throws StoreError (MissingColumn) when absent.

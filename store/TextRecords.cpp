@@ -2,21 +2,74 @@
 
 #include "store/Errors.h"
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace orvane {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{256} * 1024;
+// How long a pipe may stay silent, once it has given something, before the
+// sample is taken as it is.
+constexpr std::chrono::milliseconds kQuiet{300};
+constexpr int kPollMs = 100;
 
 [[noreturn]] void unreadable(const std::string& path, int error)
 {
     throw StoreError(StoreError::Code::ImportRead, path, std::error_code(error, std::generic_category()));
+}
+
+int openWithoutWaiting(const std::string& path)
+{
+    // Without O_NONBLOCK a FIFO that nobody writes to blocks open() for good.
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        unreadable(path, errno);
+    return fd;
+}
+
+void waitForBytes(int fd)
+{
+    pollfd wanted{fd, POLLIN, 0};
+    ::poll(&wanted, 1, kPollMs);
+}
+
+bool startsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace
@@ -34,15 +87,165 @@ char separatorByte(Separator separator) noexcept
     return '\t';
 }
 
-RecordReader::RecordReader(const std::string& path, Separator separator)
-    : path_(path), separator_(separatorByte(separator)), quoting_(separator != Separator::Tab), buffer_(kBlock)
+// ---------------------------------------------------------------------------
+
+TextSample::TextSample(std::string path, const ProgressListener& progress) : path_(std::move(path))
 {
-    do
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-        unreadable(path, errno);
-    pos_ = end_ = buffer_.data();
+    fd_ = openWithoutWaiting(path_);
+    try {
+        ProgressThrottle throttle(progress);
+        bytes_.resize(kBytes);
+        std::size_t have = 0;
+        auto lastBytes = std::chrono::steady_clock::now();
+        while (have < kBytes) {
+            const ssize_t got = ::read(fd_, bytes_.data() + have, kBytes - have);
+            if (got > 0) {
+                have += static_cast<std::size_t>(got);
+                lastBytes = std::chrono::steady_clock::now();
+            } else if (got == 0) {
+                whole_ = true;
+                break;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (have > 0 && std::chrono::steady_clock::now() - lastBytes >= kQuiet)
+                    break;
+                waitForBytes(fd_);
+                throttle.raiseTotal(static_cast<std::int64_t>(have));
+                throttle.askWhenDue();
+            } else if (errno != EINTR) {
+                unreadable(path_, errno);
+            }
+        }
+        bytes_.resize(have);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+TextSample::~TextSample()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+TextSample::TextSample(TextSample&& other) noexcept
+    : path_(std::move(other.path_)),
+      bytes_(std::move(other.bytes_)),
+      whole_(other.whole_),
+      fd_(std::exchange(other.fd_, -1))
+{
+}
+
+TextSample& TextSample::operator=(TextSample&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        path_ = std::move(other.path_);
+        bytes_ = std::move(other.bytes_);
+        whole_ = other.whole_;
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+
+/// Converts bytes in an encoding to UTF-8, block by block, stopping at the
+/// first byte it cannot convert.
+class TextDecoder {
+public:
+    explicit TextDecoder(const std::string& encoding)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        converter_ = ucnv_open(encoding.c_str(), &status);
+        if (U_SUCCESS(status))
+            ucnv_setToUCallBack(converter_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        if (U_FAILURE(status)) {
+            ucnv_close(converter_);
+            throw StoreError(StoreError::Code::ImportNotInEncoding, 1, encoding, {});
+        }
+    }
+    ~TextDecoder() { ucnv_close(converter_); }
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    /// Converts what it can of `raw` (consumed from its front) into `out`,
+    /// which it replaces; `last` says no bytes follow. Afterwards failed()
+    /// tells whether it stopped at a byte it cannot convert.
+    void convert(std::string_view& raw, bool last, std::string& out)
+    {
+        out.clear();
+        const char* source = raw.data();
+        const char* sourceEnd = source + raw.size();
+        for (;;) {
+            UChar* target = units_;
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(converter_, &target, units_ + std::size(units_), &source, sourceEnd, nullptr, last ? 1 : 0,
+                           &status);
+            for (const UChar* u = units_; u != target; ++u) {
+                if (lead_ != 0) {
+                    if (*u >= 0xDC00 && *u <= 0xDFFF) {
+                        appendUtf8(out, 0x10000 + ((char32_t(lead_) - 0xD800) << 10) + (*u - 0xDC00));
+                        lead_ = 0;
+                        continue;
+                    }
+                    failed_ = true; // a lone surrogate is no text
+                    break;
+                }
+                if (*u >= 0xD800 && *u <= 0xDBFF)
+                    lead_ = *u;
+                else if (*u >= 0xDC00 && *u <= 0xDFFF)
+                    failed_ = true;
+                else
+                    appendUtf8(out, *u);
+                if (failed_)
+                    break;
+            }
+            if (status == U_BUFFER_OVERFLOW_ERROR && !failed_)
+                continue;
+            if (U_FAILURE(status) || (last && lead_ != 0))
+                failed_ = true;
+            break;
+        }
+        raw = std::string_view(source, static_cast<std::size_t>(sourceEnd - source));
+    }
+
+    bool failed() const noexcept { return failed_; }
+
+private:
+    UConverter* converter_ = nullptr;
+    UChar units_[16 * 1024];
+    UChar lead_ = 0;
+    bool failed_ = false;
+};
+
+RecordReader::RecordReader(Separator separator, const std::string& encoding)
+    : encoding_(encoding), separator_(separatorByte(separator))
+{
+    if (encoding != kUtf8) {
+        decoder_ = std::make_unique<TextDecoder>(encoding);
+    }
+}
+
+RecordReader::RecordReader(TextSample&& sample, Separator separator, const std::string& encoding, ReadListener listener)
+    : RecordReader(separator, encoding)
+{
+    path_ = sample.path_;
+    sampleBytes_ = std::move(sample.bytes_);
+    pendingSample_ = sampleBytes_;
+    if (!sample.whole_)
+        fd_ = std::exchange(sample.fd_, -1);
+    listener_ = std::move(listener);
+    raw_.resize(kBlock);
+}
+
+RecordReader::RecordReader(const TextSample& sample, Separator separator, const std::string& encoding)
+    : RecordReader(separator, encoding)
+{
+    path_ = sample.path_;
+    pendingSample_ = sample.bytes_; // the sample outlives its preview
+    sampleOnly_ = !sample.whole_;
 }
 
 RecordReader::~RecordReader()
@@ -51,38 +254,94 @@ RecordReader::~RecordReader()
         ::close(fd_);
 }
 
-bool RecordReader::fill()
+// The next block of raw bytes into `raw`; false at the end of the input.
+bool RecordReader::readRaw()
 {
-    if (eof_)
+    if (!pendingSample_.empty()) {
+        rawView_ = std::exchange(pendingSample_, {});
+        bytesRead_ += static_cast<std::int64_t>(rawView_.size());
+        if (listener_)
+            listener_(bytesRead_);
+        return true;
+    }
+    if (fd_ < 0) {
+        rawEnded_ = true;
         return false;
-    std::size_t have = 0;
-    // The first block holds at least the length of a byte-order mark, so the
-    // mark is recognised even from a pipe that delivers bytes one by one.
-    const std::size_t want = started_ ? 1 : 3;
-    while (have < want) {
-        const ssize_t got = ::read(fd_, buffer_.data() + have, buffer_.size() - have);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            unreadable(path_, errno);
+    }
+    // Every byte of the sample has been parsed by now: its memory goes.
+    std::string().swap(sampleBytes_);
+    for (;;) {
+        const ssize_t got = ::read(fd_, raw_.data(), raw_.size());
+        if (got > 0) {
+            rawView_ = std::string_view(raw_.data(), static_cast<std::size_t>(got));
+            bytesRead_ += got;
+            if (listener_)
+                listener_(bytesRead_);
+            return true;
         }
         if (got == 0) {
-            eof_ = true;
-            break;
+            rawEnded_ = true;
+            return false;
         }
-        have += static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitForBytes(fd_);
+            if (listener_)
+                listener_(bytesRead_);
+        } else if (errno != EINTR) {
+            unreadable(path_, errno);
+        }
     }
-    pos_ = buffer_.data();
-    end_ = pos_ + have;
-    if (!started_) {
-        started_ = true;
-        if (have >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF && static_cast<unsigned char>(pos_[1]) == 0xBB
-            && static_cast<unsigned char>(pos_[2]) == 0xBF)
-            pos_ += 3;
+}
+
+// The next piece of UTF-8 text between pos_ and end_; false at the end.
+bool RecordReader::fill()
+{
+    if (ended_)
+        return false;
+    checkSize();
+    for (;;) {
+        if (!decoder_) {
+            if (!readRaw())
+                break;
+            pos_ = rawView_.data();
+            end_ = pos_ + rawView_.size();
+            rawView_ = {};
+        } else {
+            if (decoder_->failed())
+                throw StoreError(StoreError::Code::ImportNotInEncoding, physicalLine_, encoding_, {});
+            if (rawView_.empty() && !rawEnded_)
+                readRaw();
+            if (rawView_.empty() && rawEnded_) {
+                // At the end what the converter holds back comes out, once;
+                // where a sample stops a character may go on.
+                if (sampleOnly_ || flushed_)
+                    break;
+                flushed_ = true;
+            }
+            decoder_->convert(rawView_, rawEnded_ && !sampleOnly_, decoded_);
+            pos_ = decoded_.data();
+            end_ = pos_ + decoded_.size();
+        }
+        if (!started_ && pos_ != end_) {
+            started_ = true;
+            if (startsWith(std::string_view(pos_, static_cast<std::size_t>(end_ - pos_)), kUtf8Mark))
+                pos_ += kUtf8Mark.size();
+        }
+        if (pos_ != end_)
+            return true;
     }
-    if (pos_ != end_)
-        return true;
-    return !eof_ && fill(); // the first block held only the mark
+    ended_ = true;
+    pos_ = end_ = nullptr;
+    return false;
+}
+
+void RecordReader::checkSize() const
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < parsedCount_; ++i)
+        bytes += parsed_[i].size();
+    if (bytes > maxBytes_)
+        throw StoreError(StoreError::Code::ImportRecordTooLong, parsedLines_[0], {}, {});
 }
 
 void RecordReader::notUtf8() const
@@ -98,6 +357,8 @@ void RecordReader::checkUtf8(unsigned char byte)
 
 void RecordReader::startCell()
 {
+    if (parsedCount_ == maxCells_)
+        throw StoreError(StoreError::Code::ImportTooManyCells, parsedLines_[0], {}, {});
     if (parsedCount_ == parsed_.size()) {
         parsed_.emplace_back();
         parsedLines_.push_back(0);
@@ -120,6 +381,8 @@ bool RecordReader::parse()
     std::string* cell = &parsed_[0];
     for (;;) {
         if (pos_ == end_ && !fill()) {
+            if (sampleOnly_)
+                return any; // where the sample stops, a character or quote may go on
             if (!utf8_.atBoundary())
                 notUtf8();
             if (state == State::Quoted)
@@ -132,7 +395,7 @@ bool RecordReader::parse()
             const char* run = pos_;
             const char stop = state == State::Quoted ? '"' : separator_;
             while (run != end_ && static_cast<unsigned char>(*run) < 0x80 && *run != stop && *run != '\n'
-                   && *run != '\r' && *run != '"' && utf8_.atBoundary())
+                   && *run != '\r' && utf8_.atBoundary())
                 ++run;
             if (run != pos_ && !carriageReturn) {
                 cell->append(pos_, run);
@@ -142,7 +405,8 @@ bool RecordReader::parse()
             }
         }
         const auto byte = static_cast<unsigned char>(*pos_++);
-        checkUtf8(byte);
+        if (!decoder_)
+            checkUtf8(byte);
         any = true;
         if (carriageReturn) {
             carriageReturn = false;
@@ -150,8 +414,6 @@ bool RecordReader::parse()
                 ++physicalLine_;
                 return true;
             }
-            if (state == State::QuoteInQuoted)
-                throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
             cell->push_back('\r');
             state = State::Plain;
         }
@@ -176,9 +438,8 @@ bool RecordReader::parse()
         switch (state) {
         case State::CellStart:
         case State::Plain:
-            if (quoting_ && byte == '"') {
-                if (state != State::CellStart)
-                    throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
+            // Only a quote that begins a cell quotes it; elsewhere it is text.
+            if (state == State::CellStart && byte == '"') {
                 state = State::Quoted;
                 lastQuoted_ = true;
             } else {
@@ -196,10 +457,10 @@ bool RecordReader::parse()
             }
             break;
         case State::QuoteInQuoted:
-            if (byte != '"')
-                throw StoreError(StoreError::Code::ImportStrayQuote, physicalLine_, {}, {});
-            cell->push_back('"');
-            state = State::Quoted;
+            // Text after the closing quote follows the quoted part, as
+            // spreadsheets read it.
+            cell->push_back(static_cast<char>(byte));
+            state = byte == '"' ? State::Quoted : State::Plain;
             break;
         }
     }
@@ -239,48 +500,61 @@ bool RecordReader::next()
     return true;
 }
 
-Separator guessSeparator(const std::string& path)
+// ---------------------------------------------------------------------------
+
+std::string guessEncoding(const TextSample& sample)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
+    const std::string_view bytes = sample.bytes();
+    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))
+        return "UTF-16";
+    if (startsWith(bytes, kUtf8Mark))
+        return kUtf8;
+    Utf8Checker utf8;
+    for (const char c : bytes)
+        if (!utf8.add(static_cast<unsigned char>(c)))
+            return kWindows1252;
+    return utf8.atBoundary() || !sample.whole() ? kUtf8 : kWindows1252;
+}
+
+bool encodingKnown(const std::string& encoding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding.c_str(), &status);
+    ucnv_close(converter);
+    return U_SUCCESS(status) && status != U_AMBIGUOUS_ALIAS_WARNING;
+}
+
+Separator guessSeparator(const TextSample& sample, const std::string& encoding)
+{
+    std::string extension = std::filesystem::path(sample.path()).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
     if (extension == ".tsv" || extension == ".tab")
         return Separator::Tab;
 
-    int fd = -1;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        unreadable(path, errno);
+    // The first line, as the encoding reads it up to a byte it cannot.
+    std::string decoded;
+    std::string_view text = sample.bytes();
+    if (encoding != kUtf8) {
+        TextDecoder decoder(encoding);
+        decoder.convert(text, false, decoded);
+        text = decoded;
+    }
     std::size_t tabs = 0, commas = 0, semicolons = 0;
     bool quoted = false;
-    bool lineEnded = false;
-    std::vector<char> block(std::size_t{64} * 1024);
-    // The first line only, and not beyond a few blocks of a file without one.
-    for (int blocks = 0; blocks < 16 && !lineEnded; ++blocks) {
-        const ssize_t got = ::read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) {
-            --blocks;
-            continue;
-        }
-        if (got <= 0)
+    // The first line ends at a line break outside quotes.
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n')
             break;
-        for (ssize_t i = 0; i < got && !lineEnded; ++i) {
-            const char c = block[static_cast<std::size_t>(i)];
-            if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && c == '\n')
-                lineEnded = true;
-            else if (!quoted && c == '\t')
-                ++tabs;
-            else if (!quoted && c == ',')
-                ++commas;
-            else if (!quoted && c == ';')
-                ++semicolons;
-        }
+        else if (!quoted && c == '\t')
+            ++tabs;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
     }
-    ::close(fd);
     if (extension == ".csv")
         return semicolons > commas ? Separator::Semicolon : Separator::Comma;
     if (tabs >= semicolons && tabs >= commas)
@@ -288,12 +562,16 @@ Separator guessSeparator(const std::string& path)
     return semicolons >= commas ? Separator::Semicolon : Separator::Comma;
 }
 
-std::vector<std::vector<std::string>> firstRecords(const std::string& path, Separator separator, std::size_t limit)
+std::vector<std::vector<std::string>> firstRecords(const TextSample& sample, Separator separator,
+                                                   const std::string& encoding, std::size_t limit)
 {
     std::vector<std::vector<std::string>> records;
     try {
-        RecordReader reader(path, separator);
+        RecordReader reader(sample, separator, encoding);
         while (records.size() < limit && reader.next()) {
+            // The record the sample stops in may go on beyond it.
+            if (reader.ended() && !sample.whole())
+                break;
             std::vector<std::string>& record = records.emplace_back();
             for (std::size_t i = 0; i < reader.size(); ++i)
                 record.emplace_back(reader.cell(i));

@@ -2,12 +2,14 @@
 
 #include "store/TextCase.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <clocale>
 
 namespace orvane {
@@ -82,6 +84,7 @@ std::size_t skipBlanks(std::string_view text)
 struct ParsedNumber {
     double value = 0.0;
     bool whole = false;
+    bool underflow = false;  // not zero, yet too small for a double to be more than 0
     std::string_view digits; // the number without leading blanks
 };
 
@@ -99,7 +102,28 @@ std::optional<ParsedNumber> parse(std::string_view text)
     parsed.value = strtod_l(copy.c_str(), nullptr, cLocale());
     if (errno == ERANGE && std::isinf(parsed.value))
         throw StoreError(StoreError::Code::RealOverflow);
+    parsed.underflow = errno == ERANGE && parsed.value == 0.0;
     return parsed;
+}
+
+// "Inf", "+Infinity", "-inf" in any letter case, as exports and languages
+// write the infinities; NaN has no such word here.
+std::optional<double> infinityWord(std::string_view text)
+{
+    text.remove_prefix(skipBlanks(text));
+    double sign = 1.0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        sign = text.front() == '-' ? -1.0 : 1.0;
+        text.remove_prefix(1);
+    }
+    const auto spells = [&](std::string_view word) {
+        return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b;
+               });
+    };
+    if (spells("inf") || spells("infinity"))
+        return sign * std::numeric_limits<double>::infinity();
+    return std::nullopt;
 }
 
 } // namespace
@@ -245,8 +269,15 @@ std::optional<ParsedNumber> parseChecked(std::string_view text, ExactNumber& out
 ExactNumber exactReal(std::string_view text, double& value)
 {
     ExactNumber outcome = ExactNumber::NotNumber;
-    if (const auto parsed = parseChecked(text, outcome))
+    const auto parsed = parseChecked(text, outcome);
+    if (parsed && parsed->underflow)
+        return ExactNumber::OutOfRange; // 1e-400 is no 0
+    if (parsed)
         value = parsed->value;
+    else if (const auto infinity = outcome == ExactNumber::NotNumber ? infinityWord(text) : std::nullopt) {
+        value = *infinity;
+        outcome = ExactNumber::Valid;
+    }
     return outcome;
 }
 
@@ -263,7 +294,7 @@ ExactNumber exactInteger(std::string_view text, std::int64_t& value)
         const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         return result.ec == std::errc() ? ExactNumber::Valid : ExactNumber::OutOfRange;
     }
-    if (std::trunc(parsed->value) != parsed->value)
+    if (parsed->underflow || std::trunc(parsed->value) != parsed->value)
         return ExactNumber::NotWhole;
     constexpr double limit = 9223372036854775808.0;
     if (parsed->value >= limit || parsed->value < -limit)

@@ -49,7 +49,9 @@ std::int64_t integerFromCell(std::string_view text);
 /// guess: what the number rule and the field's range make of it.
 enum class ExactNumber { Valid, NotNumber, NotWhole, OutOfRange };
 
-/// A REAL cell read exactly, every digit kept (no rounding to 15).
+/// A REAL cell read exactly, every digit kept (no rounding to 15). The
+/// infinities also as words ("Inf", "-Infinity", any letter case); a number
+/// too small to be anything but 0 (1e-400) is OutOfRange like a too large one.
 ExactNumber exactReal(std::string_view text, double& value);
 
 /// An INTEGER cell read exactly: a whole number (a fraction or exponent is

@@ -344,10 +344,6 @@
         <translation>Zeile %1: Eine Zelle in Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.</translation>
     </message>
     <message>
-        <source>Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each quote inside it must be doubled.</source>
-        <translation>Zeile %1: In einer Zelle steht ein Anführungszeichen; eine Zelle mit Anführungszeichen muss mit einem beginnen und enden, und jedes Anführungszeichen darin muss verdoppelt sein.</translation>
-    </message>
-    <message>
         <source>Line %1 has more cells than the card file has fields.</source>
         <translation>Zeile %1 hat mehr Zellen, als die Kartei Felder hat.</translation>
     </message>
@@ -362,6 +358,14 @@
     <message>
         <source>Line %1, field &quot;%2&quot;: &quot;%3&quot; is out of range.</source>
         <translation>Zeile %1, Feld „%2“: „%3“ liegt außerhalb des Wertebereichs.</translation>
+    </message>
+    <message>
+        <source>Line %1 holds bytes that are not %2 text.</source>
+        <translation>Zeile %1 enthält Bytes, die kein %2-Text sind.</translation>
+    </message>
+    <message>
+        <source>Line %1 begins a record longer than a card can hold.</source>
+        <translation>Zeile %1 beginnt einen Datensatz, der länger ist, als eine Karte fassen kann.</translation>
     </message>
     <message>
         <source>The type was not changed: card %1 holds &quot;%3&quot; in the field &quot;%2&quot;, which is not a whole number.</source>
@@ -433,8 +437,8 @@
         <translation>Durchsuchte Karten: %1 von %2</translation>
     </message>
     <message>
-        <source>Cards read: %1</source>
-        <translation>Gelesene Karten: %1</translation>
+        <source>Cards read: %1 (%2 MB)</source>
+        <translation>Gelesene Karten: %1 (%2 MB)</translation>
     </message>
 </context>
 <context>
@@ -856,6 +860,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Encoding</source>
+        <translation>Zeichenkodierung</translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>
@@ -1111,6 +1119,145 @@ Die Kartei wird nicht angelegt.</translation>
     <message>
         <source>The database is not a valid Orvane database.</source>
         <translation>Die Datei ist keine gültige Orvane-Kartei.</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TextFilePreview</name>
+    <message>
+        <source>Unicode (UTF-8)</source>
+        <translation>Unicode (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-16)</source>
+        <translation>Unicode (UTF-16)</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-16LE)</source>
+        <translation>Unicode (UTF-16LE)</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-16BE)</source>
+        <translation>Unicode (UTF-16BE)</translation>
+    </message>
+    <message>
+        <source>Western Europe (Windows-1252/Latin-1)</source>
+        <translation>Westeuropäisch (Windows-1252/Latin-1)</translation>
+    </message>
+    <message>
+        <source>Western Europe (ISO-8859-15/Latin-9)</source>
+        <translation>Westeuropäisch (ISO-8859-15/Latin-9)</translation>
+    </message>
+    <message>
+        <source>Western Europe (Mac Roman)</source>
+        <translation>Westeuropäisch (Mac Roman)</translation>
+    </message>
+    <message>
+        <source>Western Europe (DOS/IBM850)</source>
+        <translation>Westeuropäisch (DOS/IBM850)</translation>
+    </message>
+    <message>
+        <source>Central Europe (Windows-1250)</source>
+        <translation>Mitteleuropäisch (Windows-1250)</translation>
+    </message>
+    <message>
+        <source>Central Europe (ISO-8859-2/Latin-2)</source>
+        <translation>Mitteleuropäisch (ISO-8859-2/Latin-2)</translation>
+    </message>
+    <message>
+        <source>Baltic (Windows-1257)</source>
+        <translation>Baltisch (Windows-1257)</translation>
+    </message>
+    <message>
+        <source>Baltic (ISO-8859-13)</source>
+        <translation>Baltisch (ISO-8859-13)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (Windows-1251)</source>
+        <translation>Kyrillisch (Windows-1251)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (KOI8-R)</source>
+        <translation>Kyrillisch (KOI8-R)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (KOI8-U)</source>
+        <translation>Kyrillisch (KOI8-U)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (ISO-8859-5)</source>
+        <translation>Kyrillisch (ISO-8859-5)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (DOS/IBM866)</source>
+        <translation>Kyrillisch (DOS/IBM866)</translation>
+    </message>
+    <message>
+        <source>Greek (Windows-1253)</source>
+        <translation>Griechisch (Windows-1253)</translation>
+    </message>
+    <message>
+        <source>Greek (ISO-8859-7)</source>
+        <translation>Griechisch (ISO-8859-7)</translation>
+    </message>
+    <message>
+        <source>Turkish (Windows-1254)</source>
+        <translation>Türkisch (Windows-1254)</translation>
+    </message>
+    <message>
+        <source>Turkish (ISO-8859-9/Latin-5)</source>
+        <translation>Türkisch (ISO-8859-9/Latin-5)</translation>
+    </message>
+    <message>
+        <source>Hebrew (Windows-1255)</source>
+        <translation>Hebräisch (Windows-1255)</translation>
+    </message>
+    <message>
+        <source>Hebrew (ISO-8859-8)</source>
+        <translation>Hebräisch (ISO-8859-8)</translation>
+    </message>
+    <message>
+        <source>Arabic (Windows-1256)</source>
+        <translation>Arabisch (Windows-1256)</translation>
+    </message>
+    <message>
+        <source>Arabic (ISO-8859-6)</source>
+        <translation>Arabisch (ISO-8859-6)</translation>
+    </message>
+    <message>
+        <source>Vietnamese (Windows-1258)</source>
+        <translation>Vietnamesisch (Windows-1258)</translation>
+    </message>
+    <message>
+        <source>Thai (Windows-874)</source>
+        <translation>Thailändisch (Windows-874)</translation>
+    </message>
+    <message>
+        <source>Japanese (Shift_JIS)</source>
+        <translation>Japanisch (Shift_JIS)</translation>
+    </message>
+    <message>
+        <source>Japanese (EUC-JP)</source>
+        <translation>Japanisch (EUC-JP)</translation>
+    </message>
+    <message>
+        <source>Japanese (ISO-2022-JP)</source>
+        <translation>Japanisch (ISO-2022-JP)</translation>
+    </message>
+    <message>
+        <source>Chinese, Simplified (GB18030/GBK)</source>
+        <translation>Chinesisch, vereinfacht (GB18030/GBK)</translation>
+    </message>
+    <message>
+        <source>Chinese, Traditional (Big5)</source>
+        <translation>Chinesisch, traditionell (Big5)</translation>
+    </message>
+    <message>
+        <source>Chinese, Traditional (Big5-HKSCS)</source>
+        <translation>Chinesisch, traditionell (Big5-HKSCS)</translation>
+    </message>
+    <message>
+        <source>Korean (EUC-KR)</source>
+        <translation>Koreanisch (EUC-KR)</translation>
     </message>
 </context>
 </TS>

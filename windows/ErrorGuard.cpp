@@ -81,10 +81,10 @@ public:
             return tr("Line %1 is not UTF-8 text.").arg(e.line());
         case ImportUnclosedQuote:
             return tr("Line %1: a quoted cell is not closed before the end of the file.").arg(e.line());
-        case ImportStrayQuote:
-            return tr("Line %1: a quote stands inside a cell; a cell that holds quotes must begin and end "
-                      "with one, and each quote inside it must be doubled.")
-                .arg(e.line());
+        case ImportNotInEncoding:
+            return tr("Line %1 holds bytes that are not %2 text.").arg(e.line()).arg(name);
+        case ImportRecordTooLong:
+            return tr("Line %1 begins a record longer than a card can hold.").arg(e.line());
         case ImportTooManyCells:
             return tr("Line %1 has more cells than the card file has fields.").arg(e.line());
         case ImportNotNumber:

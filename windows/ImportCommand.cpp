@@ -20,7 +20,8 @@ bool aboutTheFile(StoreError::Code code)
     case ImportRead:
     case ImportNotUtf8:
     case ImportUnclosedQuote:
-    case ImportStrayQuote:
+    case ImportNotInEncoding:
+    case ImportRecordTooLong:
     case ImportTooManyCells:
     case ImportNotNumber:
     case ImportNotWholeNumber:
@@ -35,8 +36,9 @@ bool aboutTheFile(StoreError::Code code)
 
 ImportCommand::ImportCommand(QWidget& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
 
-bool ImportCommand::ask(const CardFileSession& session)
+bool ImportCommand::ask(CardFileSession& session)
 {
+    sample_.reset();
     FileDialogRequest request;
     request.title = tr("Import Cards From...");
     request.filter = tr("Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)");
@@ -45,9 +47,24 @@ bool ImportCommand::ask(const CardFileSession& session)
     if (source.isEmpty())
         return false;
     source_ = source;
-    TImportCards dialog(source_, session.state().FieldNames, &window_);
-    if (dialog.exec() != QDialog::Accepted)
+    // Before a byte is read: a pipe gives its bytes once.
+    session.SaveCard();
+    try {
+        ProgressDialog progress(&window_, tr("Data Import"), ProgressDialog::Count::Read);
+        sample_.emplace(QFile::encodeName(source_).toStdString(), progress.listener());
+    } catch (const Cancelled&) {
         return false;
+    } catch (const StoreError& e) {
+        if (!aboutTheFile(e.code()))
+            throw;
+        prompts_.inform(&window_, tr("Data Import"), failureText(e));
+        return false;
+    }
+    TImportCards dialog(*sample_, session.state().FieldNames, &window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        sample_.reset();
+        return false;
+    }
     options_ = dialog.options();
     return true;
 }
@@ -58,7 +75,8 @@ void ImportCommand::run(CardFileSession& session)
     refusal_.clear();
     ProgressDialog progress(&window_, tr("Data Import"), ProgressDialog::Count::Read);
     try {
-        result_ = session.ImportCards(QFile::encodeName(source_).toStdString(), options_, progress.listener());
+        result_ = session.ImportCards(std::move(*sample_), options_, progress.listener());
+        sample_.reset();
     } catch (const StoreError& e) {
         if (!aboutTheFile(e.code()))
             throw;

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace orvane {
@@ -21,8 +23,10 @@ class ImportCommand {
 public:
     ImportCommand(QWidget& window, Prompts& prompts);
 
-    /// Asks for the file and how to read it; false when the user cancelled.
-    bool ask(const CardFileSession& session);
+    /// Saves the pending edits, asks for the file, reads its beginning
+    /// (with a progress dialog, as a pipe may be slow) and asks how to read
+    /// it; false when the user cancelled.
+    bool ask(CardFileSession& session);
     /// Adds the cards, showing the progress. Throws on a database failure;
     /// a file that cannot be imported is kept for report().
     void run(CardFileSession& session);
@@ -33,6 +37,7 @@ private:
     QWidget& window_;
     Prompts& prompts_;
     QString source_;
+    std::optional<TextSample> sample_;
     ImportOptions options_;
     ImportResult result_;
     QString refusal_;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressDialog>
 
 #include <climits>
@@ -59,25 +60,28 @@ QString ProgressDialog::label(std::int64_t done, std::int64_t total) const
     case Count::Searched:
         return tr("Cards searched: %1 of %2").arg(done).arg(total);
     case Count::Read:
-        return tr("Cards read: %1").arg(done);
+        // The bytes, so that one long record still shows it goes on.
+        return tr("Cards read: %1 (%2 MB)").arg(done).arg(QLocale().toString(static_cast<double>(total) / 1e6, 'f', 1));
     }
     return {};
 }
 
 bool ProgressDialog::update(std::int64_t done, std::int64_t total)
 {
-    if (count_ == Count::Read)
-        total = 0; // not known ahead: the bar shows that it is busy
-    if (total != shownTotal_) {
-        shownTotal_ = total;
-        dialog_->setMaximum(barSteps(total, total));
+    // Read: the total is the bytes read so far; the end is not known ahead,
+    // so the bar shows that it is busy.
+    const std::int64_t barTotal = count_ == Count::Read ? 0 : total;
+    if (barTotal != shownTotal_) {
+        shownTotal_ = barTotal;
+        dialog_->setMaximum(barSteps(barTotal, barTotal));
     }
-    if (done != shownDone_) {
+    if (done != shownDone_ || total != shownBytes_) {
         shownDone_ = done;
+        shownBytes_ = total;
         dialog_->setLabelText(label(done, total));
     }
     // The first value starts the clock after which the dialog shows itself.
-    dialog_->setValue(count_ == Count::Read ? 0 : barSteps(done, total));
+    dialog_->setValue(count_ == Count::Read ? 0 : barSteps(done, barTotal));
     // Input for the window waits while the dialog is not up yet; once it is,
     // the window is blocked and only the dialog takes input.
     QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);

@@ -25,7 +25,7 @@ public:
     enum class Count {
         Written,  ///< "Cards written: N of M" (an export)
         Searched, ///< "Cards searched: N of M" (a search)
-        Read      ///< "Cards read: N", no total (an import)
+        Read      ///< "Cards read: N (1.5 MB)", the bytes read as the total (an import)
     };
 
     /// `total` is the cards expected; unused for Count::Read.
@@ -46,6 +46,7 @@ private:
     Count count_;
     std::int64_t shownDone_ = -1;
     std::int64_t shownTotal_ = -1;
+    std::int64_t shownBytes_ = -1;
     bool arrowCursor_ = false;
 };
 

@@ -14,9 +14,12 @@ class TImportCards;
 
 namespace orvane {
 
+class TextFilePreview;
+
 /// Shows how a text file will become cards and asks how to read it: the
-/// separator (guessed from the file) and whether the first line names the
-/// fields (ticked when it does). The preview follows every choice.
+/// separator and the encoding (guessed from the file) and whether the first
+/// line names the fields (ticked when it does). The preview follows every
+/// choice.
 class TImportCards : public QDialog {
     Q_OBJECT
 
@@ -24,7 +27,8 @@ public:
     /// Lines of the file the preview shows at most.
     static constexpr std::size_t kPreviewCards = 20;
 
-    TImportCards(const QString& source, std::vector<std::string> fieldNames, QWidget* owner);
+    /// `source` must outlive the dialog.
+    TImportCards(const TextSample& source, std::vector<std::string> fieldNames, QWidget* owner);
     ~TImportCards() override;
 
     ImportOptions options() const;
@@ -33,13 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void separatorChosen();
-    void showPreview();
-    Separator separator() const;
-
     std::unique_ptr<Ui::TImportCards> ui;
-    std::string source_;
-    std::vector<std::string> fieldNames_;
+    TextFilePreview* preview_;
 };
 
 } // namespace orvane

@@ -113,7 +113,7 @@ TEST_F(ImportEdges, AQuotedLineBreakInTheFirstLineDoesNotEndTheGuess)
         SCOPED_TRACE(c.text);
         const std::string source = dir.file("guess.txt");
         writeBytes(source, c.text);
-        EXPECT_EQ(guessSeparator(source), c.separator);
+        EXPECT_EQ(guessSeparator(TextSample(source), kUtf8), c.separator);
     }
 }
 

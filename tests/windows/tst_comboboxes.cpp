@@ -10,6 +10,7 @@
 #include "windows/finddialog.h"
 #include "windows/dbfieldcreator.h"
 #include "windows/dbsort.h"
+#include "store/TextRecords.h"
 #include "windows/importcards.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using orvane::test::TestPrompts;
 
@@ -60,7 +62,10 @@ private slots:
             QFile file(source);
             if (file.open(QIODevice::WriteOnly))
                 file.write("Ann,34\n");
-            return std::make_unique<orvane::TImportCards>(source, std::vector<std::string>{"Name", "Age"}, nullptr);
+            // The dialog reads its preview from the sample, which must outlive it.
+            static std::optional<orvane::TextSample> sample;
+            sample.emplace(source.toStdString());
+            return std::make_unique<orvane::TImportCards>(*sample, std::vector<std::string>{"Name", "Age"}, nullptr);
         }) << "ImportSeparator"
                                            << "Separator"
                                            << "Comma"

@@ -28,11 +28,16 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -217,6 +222,8 @@ private slots:
     void importOutcomesEachInTheirBox();
     void importPreviewCountsCardsBelowFieldNames();
     void importCancelledAddsNothing();
+    void importReadsTheChosenEncoding();
+    void importFromAPipeNeverFreezes();
     void positionAfterAnImportComesAfterItsBox();
     void exportOfASingleCard();
     void exportWritesTheCardsInOrder();
@@ -1813,13 +1820,19 @@ void TestEditor::importCancelledAddsNothing()
     QVERIFY(shownTexts(*prompts_, QStringLiteral("inform")).isEmpty());
     QVERIFY(readBytes(path.toStdString()) == before);
 
-    // A file long enough for the progress to come up, cancelled there.
-    const QString many = dir_->filePath(QStringLiteral("many.tsv"));
+    // Cancelled from the progress, after some batches of cards went in: a
+    // pipe whose writer goes quiet but stays keeps the import waiting until
+    // the progress has come up, however fast the machine.
+    const QString fifo = dir_->filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
     std::string lines;
-    for (int i = 0; i < 500'000; ++i)
+    for (int i = 0; i < 500; ++i)
         lines += "Cid\t51\tRome\n";
-    orvane::test::writeBytes(many.toStdString(), lines);
-    prompts_->fileAnswers = {many};
+    QCOMPARE(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    prompts_->fileAnswers = {fifo};
     orvane::test::ModalScript script;
     script.then<TImportCards>([](TImportCards* dialog) {
         QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
@@ -1834,6 +1847,77 @@ void TestEditor::importCancelledAddsNothing()
     QCOMPARE(stored(path, "PRAGMA integrity_check"), std::string("ok"));
     QVERIFY(readBytes(path.toStdString()) == before);
     QCOMPARE(status(*editor), QStringLiteral("Card 1 of 2"));
+}
+
+// The preview shows the text as the chosen encoding reads it, and the cards
+// come in as it showed them.
+void TestEditor::importReadsTheChosenEncoding()
+{
+    const QString path = people(0);
+    auto editor = open(path);
+    const QString source = dir_->filePath(QStringLiteral("from calc.csv"));
+    orvane::test::writeBytes(source.toStdString(), "Zo\xC3\xAB,5,K\xC3\xB6ln\r\n");
+    for (const bool latin : {true, false}) {
+        prompts_->fileAnswers.push_back(source);
+        WhenModal<TImportCards> user([&](TImportCards* dialog) {
+            auto* encoding = child<QComboBox>(*dialog, "ImportEncoding");
+            auto* preview = child<QTableWidget>(*dialog, "ImportPreview");
+            QCOMPARE(encoding->accessibleName(), QStringLiteral("Encoding"));
+            QCOMPARE(encoding->currentText(), QStringLiteral("Unicode (UTF-8)"));
+            QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("Zoë"));
+            QVERIFY(encoding->findText(QStringLiteral("Unicode (UTF-16)")) >= 0);
+            if (latin) {
+                encoding->setFocus();
+                const int target = encoding->findText(QStringLiteral("Western Europe (Windows-1252/Latin-1)"));
+                QVERIFY(target > 0);
+                while (encoding->currentIndex() < target)
+                    QTest::keyClick(encoding, Qt::Key_Down);
+                QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("ZoÃ«"));
+                QCOMPARE(preview->item(0, 2)->text(), QStringLiteral("KÃ¶ln"));
+            }
+            QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+        });
+        QVERIFY(trigger(*editor, "MenuDataImport"));
+        QVERIFY(user.answered);
+    }
+    QVERIFY(prompts_->failures().isEmpty());
+    QCOMPARE(stored(path, "SELECT group_concat(field0, '|') FROM (SELECT field0 FROM data ORDER BY id)"),
+             std::string("ZoÃ«|Zoë"));
+}
+
+// A FIFO nobody writes to is an empty file; one whose writer is silent shows
+// the progress with Cancel while its beginning is awaited.
+void TestEditor::importFromAPipeNeverFreezes()
+{
+    const QString path = people(2);
+    auto editor = open(path);
+    const std::string before = readBytes(path.toStdString());
+    const QString fifo = dir_->filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    prompts_->fileAnswers.push_back(fifo);
+    WhenModal<TImportCards> user([&](TImportCards* dialog) {
+        QCOMPARE(child<QTableWidget>(*dialog, "ImportPreview")->rowCount(), 0);
+        QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QVERIFY(user.answered);
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Import | Cards imported: 0"});
+
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    prompts_->fileAnswers.push_back(fifo);
+    orvane::test::ModalScript script;
+    script.then<QProgressDialog>([](QProgressDialog* progress) {
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Data Import"));
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QVERIFY(trigger(*editor, "MenuDataImport"));
+    QCOMPARE(script.pending(), 0);
+    ::close(writer);
+    QCOMPARE(shownTexts(*prompts_, QStringLiteral("inform")), QStringList{"Data Import | Cards imported: 0"});
+    QVERIFY(prompts_->failures().isEmpty());
+    QVERIFY(readBytes(path.toStdString()) == before);
 }
 
 void TestEditor::positionAfterAnImportComesAfterItsBox()

@@ -106,9 +106,8 @@ void TestErrorBox::wordsEachStoreError_data()
     row(StoreError(ImportNotUtf8, 4, {}, {}), "Line 4 is not UTF-8 text.");
     row(StoreError(ImportUnclosedQuote, 12, {}, {}),
         "Line 12: a quoted cell is not closed before the end of the file.");
-    row(StoreError(ImportStrayQuote, 2, {}, {}),
-        "Line 2: a quote stands inside a cell; a cell that holds quotes must begin and end with one, and each "
-        "quote inside it must be doubled.");
+    row(StoreError(ImportNotInEncoding, 7, "windows-1253", {}), "Line 7 holds bytes that are not windows-1253 text.");
+    row(StoreError(ImportRecordTooLong, 1, {}, {}), "Line 1 begins a record longer than a card can hold.");
     row(StoreError(ImportTooManyCells, 1000000, {}, {}), "Line 1000000 has more cells than the card file has fields.");
     row(StoreError(ImportNotWholeNumber, 3, "Age", "abc"), "Line 3, field \"Age\": \"abc\" is not a whole number.");
     row(StoreError(ImportNotNumber, 3, "Preis €", "12 €"), "Line 3, field \"Preis €\": \"12 €\" is not a number.");

@@ -36,21 +36,24 @@ void TestProgressDialog::countsReadRightForEveryNumber_data()
     QTest::addColumn<QString>("label");
     const struct {
         qint64 done, total;
-    } numbers[] = {{0, 1}, {1, 1}, {1, 2}, {12000, 50000}};
+    } numbers[] = {{0, 1}, {1, 1}, {1, 2}, {12000, 50000}, {0, 1'250'000'000}};
     for (const auto& n : numbers) {
         const QString d = QString::number(n.done), t = QString::number(n.total);
+        // For a read the total is the bytes read, shown in megabytes.
+        const QString mb = QLocale().toString(static_cast<double>(n.total) / 1e6, 'f', 1) + " MB";
         const QString row = d + " of " + t;
         QTest::addRow("written %s", qPrintable(row))
             << "" << Count::Written << n.done << n.total << "Cards written: " + d + " of " + t;
         QTest::addRow("searched %s", qPrintable(row))
             << "" << Count::Searched << n.done << n.total << "Cards searched: " + d + " of " + t;
-        QTest::addRow("read %s", qPrintable(row)) << "" << Count::Read << n.done << n.total << "Cards read: " + d;
+        QTest::addRow("read %s", qPrintable(row))
+            << "" << Count::Read << n.done << n.total << "Cards read: " + d + " (" + mb + ")";
         QTest::addRow("German written %s", qPrintable(row))
             << "de" << Count::Written << n.done << n.total << "Geschriebene Karten: " + d + " von " + t;
         QTest::addRow("German searched %s", qPrintable(row))
             << "de" << Count::Searched << n.done << n.total << "Durchsuchte Karten: " + d + " von " + t;
         QTest::addRow("German read %s", qPrintable(row))
-            << "de" << Count::Read << n.done << n.total << "Gelesene Karten: " + d;
+            << "de" << Count::Read << n.done << n.total << "Gelesene Karten: " + d + " (" + mb + ")";
     }
 }
 
@@ -78,7 +81,7 @@ void TestProgressDialog::comesUpAfterHalfASecondOverItsWindowAndCancels_data()
     QTest::addColumn<bool>("barCounts");
     QTest::newRow("export") << Count::Written << "Cards written: 7 of 100" << true;
     QTest::newRow("search") << Count::Searched << "Cards searched: 7 of 100" << true;
-    QTest::newRow("import, no total known") << Count::Read << "Cards read: 7" << false;
+    QTest::newRow("import, no total known") << Count::Read << "Cards read: 7 (0.0 MB)" << false;
 }
 
 void TestProgressDialog::comesUpAfterHalfASecondOverItsWindowAndCancels()
