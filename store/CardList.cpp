@@ -45,7 +45,7 @@ void readMatches(Connection& connection, const ListSource& source, std::string_v
     const ResultColumns columns(statement, source.columns);
     const int id = rows.column("id");
     const TextMatcher matcher(filter);
-    RowTest holds(matcher, columns, std::nullopt);
+    RowTest holds(matcher, columns, std::nullopt, progress);
     // A row the list can show has an int index, so its place fits 32 bits.
     for (std::int32_t place = 0; rows.step(); ++place) {
         progress.add(1);

@@ -52,7 +52,7 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
     const ResultColumns bound(statement, columns);
     const RowReader reader{rows, statement, bound, rows.column("id")};
     const TextMatcher matcher(search.text);
-    RowTest test(matcher, bound, search.field);
+    RowTest test(matcher, bound, search.field, progress);
 
     // Where the cards after the shown one begin when it is gone, in the
     // order stepped.
@@ -103,8 +103,13 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
 
 } // namespace
 
-RowTest::RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
-    : matcher_(matcher), columns_(columns), first_(field.value_or(0)), end_(field ? *field + 1 : columns.size())
+RowTest::RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field,
+                 ProgressThrottle& progress)
+    : matcher_(matcher),
+      columns_(columns),
+      progress_(progress),
+      first_(field.value_or(0)),
+      end_(field ? *field + 1 : columns.size())
 {
     if (field && *field >= columns.size())
         throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
@@ -113,7 +118,8 @@ RowTest::RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::
 std::optional<std::size_t> RowTest::operator()(sqlite3_stmt* statement)
 {
     for (std::size_t i = first_; i < end_; ++i) {
-        if (matcher_.foundIn(columns_.text(statement, i, scratch_)))
+        // Within one huge value too, the progress shows and hears a cancel.
+        if (matcher_.foundIn(columns_.text(statement, i, scratch_), [this] { progress_.ask(); }))
             return i;
     }
     return std::nullopt;

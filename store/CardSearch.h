@@ -21,7 +21,9 @@ class RowTest {
 public:
     /// `field`: the one field to look in; none: every field of `columns`.
     /// Throws StoreError (UnknownField) for a field `columns` lacks.
-    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field);
+    /// `progress` is asked between the pieces of a huge value.
+    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field,
+            ProgressThrottle& progress);
 
     /// The first field, in field order, whose value text (whole) in the
     /// current row of `statement` contains the wanted text.
@@ -30,6 +32,7 @@ public:
 private:
     const TextMatcher& matcher_;
     const ResultColumns& columns_;
+    ProgressThrottle& progress_;
     std::size_t first_;
     std::size_t end_;
     std::string scratch_;
