@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -1819,13 +1820,19 @@ void TestEditor::importCancelledAddsNothing()
     QVERIFY(shownTexts(*prompts_, QStringLiteral("inform")).isEmpty());
     QVERIFY(readBytes(path.toStdString()) == before);
 
-    // A file long enough for the progress to come up, cancelled there.
-    const QString many = dir_->filePath(QStringLiteral("many.tsv"));
+    // Cancelled from the progress, after some batches of cards went in: a
+    // pipe whose writer goes quiet but stays keeps the import waiting until
+    // the progress has come up, however fast the machine.
+    const QString fifo = dir_->filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
     std::string lines;
-    for (int i = 0; i < 500'000; ++i)
+    for (int i = 0; i < 500; ++i)
         lines += "Cid\t51\tRome\n";
-    orvane::test::writeBytes(many.toStdString(), lines);
-    prompts_->fileAnswers = {many};
+    QCOMPARE(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    prompts_->fileAnswers = {fifo};
     orvane::test::ModalScript script;
     script.then<TImportCards>([](TImportCards* dialog) {
         QTest::mouseClick(child<QPushButton>(*dialog, "ImportBtnImport"), Qt::LeftButton);
