@@ -95,6 +95,7 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
 
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(ui->BtnAdd); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(ui->BtnDelete); });
+    connect(ui->BtnChange, &QPushButton::clicked, this, [this] { BtnChangeClick(ui->BtnChange); });
     connect(ui->BtnFromFile, &QPushButton::clicked, this, [this] { BtnFromFileClick(ui->BtnFromFile); });
     connect(ui->BtnFinished, &QPushButton::clicked, this, &QDialog::accept);
     pressFocusedButtonsOnEnter(*this);
@@ -120,6 +121,28 @@ void TFieldCreator::BtnDeleteClick(QObject*)
     guarded(this, prompts_, [&] {
         if (const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid))
             ui->FieldStringGrid->removeRow(*row);
+    });
+}
+
+void TFieldCreator::BtnChangeClick(QObject*)
+{
+    guarded(this, prompts_, [&] {
+        const QString name = trimmedFieldName(ui->FieldNameEdit->text());
+        const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
+        if (name.isEmpty()) {
+            tellNameIsEmpty(prompts_, this);
+            return;
+        }
+        const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid);
+        if (!row)
+            return;
+        // The row keeps its place, and so the column of a text file it takes.
+        QTableWidgetItem* nameItem = ui->FieldStringGrid->item(*row, 0);
+        nameItem->setText(name);
+        nameItem->setData(Qt::UserRole, name);
+        QTableWidgetItem* typeItem = ui->FieldStringGrid->item(*row, 1);
+        typeItem->setText(fieldTypeName(type));
+        typeItem->setData(Qt::UserRole, QVariant::fromValue(type));
     });
 }
 

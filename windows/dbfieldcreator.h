@@ -54,6 +54,7 @@ public:
 
     void BtnAddClick(QObject* sender);
     void BtnDeleteClick(QObject* sender);
+    void BtnChangeClick(QObject* sender);
     void BtnFromFileClick(QObject* sender);
 
     /// The listed fields, in the order shown.

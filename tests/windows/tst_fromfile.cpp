@@ -217,12 +217,24 @@ void TestFromFile::columnsWithoutNamesAreNumbered()
         QCOMPARE(child<QComboBox>(*preview, "FromFileSeparator")->currentText(), QStringLiteral("Tab"));
         QVERIFY(!child<QCheckBox>(*preview, "FromFileFirstLineNames")->isChecked());
     });
+    // The numbers are to stay text, under a name of the user's: Change Field
+    // keeps the row on its column.
+    script_->thenWhen<TFieldCreator>(tookTheFile, [](TFieldCreator* creator) {
+        auto* grid = child<QTableWidget>(*creator, "FieldStringGrid");
+        QCOMPARE(rowsOf(*grid), (QStringList{"Field 1 TEXT", "Field 2 INTEGER", "Field 3 TEXT"}));
+        grid->setCurrentCell(1, 0);
+        QTest::keyClicks(child<QLineEdit>(*creator, "FieldNameEdit"), "Nummer");
+        child<QComboBox>(*creator, "FieldTypeComboBox")->setCurrentIndex(0);
+        child<QPushButton>(*creator, "BtnChange")->setFocus();
+        press(creator->focusWidget());
+    });
     finish();
     script_->then<TDBeditor>([](TDBeditor* editor) { editor->close(); });
     QTest::mouseClick(child<QPushButton>(*form_, "DBnewButton"), Qt::LeftButton);
 
-    QCOMPARE(listed_, (QStringList{"Field 1 TEXT", "Field 2 INTEGER", "Field 3 TEXT"}));
-    QCOMPARE(RawDb(path.toStdString()).allCards(), (std::vector<std::string>{"1: 'Anna', 1, ''", "2: 'Ben', 2, ''"}));
+    QCOMPARE(listed_, (QStringList{"Field 1 TEXT", "Nummer TEXT", "Field 3 TEXT"}));
+    QCOMPARE(RawDb(path.toStdString()).allCards(),
+             (std::vector<std::string>{"1: 'Anna', '1', ''", "2: 'Ben', '2', ''"}));
 }
 
 void TestFromFile::cancelledPreviewKeepsTheList()
