@@ -472,16 +472,26 @@ void CardFileSession::DataCardDelete()
     undo.commit();
 }
 
-std::string CardFileSession::termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const
+std::vector<std::string> CardFileSession::columnsOf(const std::vector<SortCriterion>& criteria) const
 {
-    std::string order;
+    std::vector<std::string> columns;
     for (const SortCriterion& criterion : criteria) {
         const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
                                         [&](const std::string& name) { return sameName(name, criterion.key); });
         if (field == state_.FieldNames.end())
             throw StoreError(StoreError::Code::UnknownField, criterion.key);
-        order += quoteIdentifier(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
-        order += (criterion.direction == SortDirection::Decreasing) != reversed ? " DESC, " : " ASC, ";
+        columns.push_back(state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+    }
+    return columns;
+}
+
+std::string CardFileSession::termsFor(const std::vector<std::string>& columns,
+                                      const std::vector<SortCriterion>& criteria, bool reversed)
+{
+    std::string order;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        order += quoteIdentifier(columns[i]);
+        order += (criteria[i].direction == SortDirection::Decreasing) != reversed ? " DESC, " : " ASC, ";
     }
     order += reversed ? "id DESC" : "id ASC";
     return order;
@@ -491,11 +501,13 @@ void CardFileSession::Sort(const std::vector<SortCriterion>& criteria)
 {
     if (criteria.empty())
         return;
-    std::string order = termsFor(criteria, false);
+    std::vector<std::string> columns = columnsOf(criteria);
+    std::string order = termsFor(columns, criteria, false);
     Undo undo = rollback();
     SaveCard();
     state_.SortOrder = std::move(order);
     state_.SortDescription = criteria;
+    state_.SortColumns = std::move(columns);
     ShowCard();
     undo.commit();
 }
@@ -506,6 +518,7 @@ void CardFileSession::Unsort()
     SaveCard();
     state_.SortOrder.clear();
     state_.SortDescription.clear();
+    state_.SortColumns.clear();
     ShowCard();
     undo.commit();
 }
@@ -525,7 +538,7 @@ FindResult CardFileSession::FindCard(const std::string& text, std::optional<std:
     search.backward = direction == FindDirection::Previous;
     // The reverse of the order, every key turned, id last, so Find
     // Previous also stops at its first match instead of reading to the end.
-    search.terms = IsSorted() ? termsFor(state_.SortDescription, search.backward)
+    search.terms = IsSorted() ? termsFor(state_.SortColumns, state_.SortDescription, search.backward)
                               : std::string(search.backward ? kOrderByIdReversed : kOrderById);
     if (cardShown_)
         search.shownId = state_.CardId;
@@ -603,19 +616,13 @@ void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::s
     // fields, which the change may have renamed or deleted.
     std::vector<SortCriterion> criteria = state_.SortDescription;
     bool sortKept = true;
-    for (SortCriterion& criterion : criteria) {
-        const auto field = std::find_if(state_.FieldNames.begin(), state_.FieldNames.end(),
-                                        [&](const std::string& name) { return sameName(name, criterion.key); });
-        const auto now =
-            field == state_.FieldNames.end()
-                ? columns.end()
-                : std::find(columns.begin(), columns.end(),
-                            state_.ColumnNames[static_cast<std::size_t>(field - state_.FieldNames.begin())]);
+    for (std::size_t i = 0; i < criteria.size(); ++i) {
+        const auto now = std::find(columns.begin(), columns.end(), state_.SortColumns[i]);
         if (now == columns.end()) {
             sortKept = false;
             break;
         }
-        criterion.key = changes.fields()[static_cast<std::size_t>(now - columns.begin())].name;
+        criteria[i].key = changes.fields()[static_cast<std::size_t>(now - columns.begin())].name;
     }
     state_.ColumnNames = std::move(columns);
     state_.ColumnTypes.clear();
@@ -629,6 +636,7 @@ void CardFileSession::takeFields(const FieldChanges& changes, std::vector<std::s
     } else {
         state_.SortOrder.clear();
         state_.SortDescription.clear();
+        state_.SortColumns.clear();
     }
 }
 

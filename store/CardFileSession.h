@@ -34,7 +34,10 @@ struct EditorState {
     std::int64_t CardIndex = 0;                 ///< 0-based position in the current order
     std::string SortOrder;                      ///< ORDER BY list; empty means by id
     std::vector<SortCriterion> SortDescription; ///< the criteria SortOrder was built from
-    std::int64_t CardId = 0;                    ///< id of the card the value column shows
+    /// The column each criterion sorts by, fixed when the sort was set: a
+    /// field renamed since, even to another's name, keeps its place in it.
+    std::vector<std::string> SortColumns;
+    std::int64_t CardId = 0; ///< id of the card the value column shows
     std::vector<std::string> ColumnNames;
     std::vector<FieldType> ColumnTypes;
     std::vector<std::string> FieldNames;
@@ -270,8 +273,11 @@ private:
     std::int64_t insertCard();
     void showNewCard(std::int64_t id);
     std::string orderTerms() const;
-    /// The ORDER BY list of these criteria, each direction turned when `reversed`.
-    std::string termsFor(const std::vector<SortCriterion>& criteria, bool reversed) const;
+    /// The columns the criteria's keys name now.
+    std::vector<std::string> columnsOf(const std::vector<SortCriterion>& criteria) const;
+    /// The ORDER BY list of the criteria on their columns, each direction turned when `reversed`.
+    static std::string termsFor(const std::vector<std::string>& columns, const std::vector<SortCriterion>& criteria,
+                                bool reversed);
     std::int64_t positionOf(std::int64_t id) const;
     /// After a change of the fields: the lists as `changes` left them, in
     /// `columns`, and the sort as far as its fields are left.

@@ -1,6 +1,7 @@
 #include "model/CardFileModel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -178,6 +179,80 @@ Value cellValue(Type type, const std::string& text)
     return {};
 }
 
+namespace {
+
+// The text a value is converted from: an INTEGER's digits, the shortest text
+// that reads back to a REAL.
+std::string conversionText(const Value& value)
+{
+    if (value.kind == Value::Real && std::isfinite(value.r)) {
+        char buffer[40];
+        return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value.r).ptr};
+    }
+    return valueText(value);
+}
+
+// The import's rule for a number cell: the number rule, and for a whole
+// number every digit, within 64 bits.
+std::optional<double> exactReal(const std::string& text)
+{
+    try {
+        return numberRule(text);
+    } catch (const Refused&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> exactInteger(const std::string& text)
+{
+    std::size_t start = 0;
+    bool whole = false;
+    const auto number = exactReal(text);
+    if (!number)
+        return std::nullopt;
+    spellsNumber(text, start, whole);
+    if (whole) {
+        errno = 0;
+        const long long exact = std::strtoll(text.c_str() + start, nullptr, 10);
+        if (errno == ERANGE)
+            return std::nullopt;
+        return exact;
+    }
+    if (std::trunc(*number) != *number || *number >= 9223372036854775808.0 || *number < -9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*number);
+}
+
+} // namespace
+
+std::optional<Value> retypedValue(const Value& value, Type to)
+{
+    if (value.kind == Value::Null)
+        return value;
+    const std::string text = conversionText(value);
+    switch (to) {
+    case Type::Text:
+        return Value::text(text);
+    case Type::Integer:
+        if (value.kind == Value::Int)
+            return value;
+        if (value.kind == Value::Text && text.empty())
+            return Value::integer(0);
+        if (const auto number = exactInteger(text))
+            return Value::integer(*number);
+        return std::nullopt;
+    case Type::Real:
+        if (value.kind == Value::Real)
+            return value;
+        if (value.kind == Value::Text && text.empty())
+            return Value::real(0.0);
+        if (const auto number = exactReal(text))
+            return Value::real(*number);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 int compareValues(const Value& a, const Value& b)
 {
     // NULL, then numbers by value, then text byte by byte.
@@ -224,7 +299,11 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 
 // ---- the model
 
-CardFileModel::CardFileModel(std::vector<Field> f) : fields(std::move(f)) {}
+CardFileModel::CardFileModel(std::vector<Field> f) : fields(std::move(f))
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        columns.push_back("field" + std::to_string(i));
+}
 
 std::vector<Value> CardFileModel::defaults() const
 {
@@ -251,7 +330,8 @@ std::vector<std::int64_t> CardFileModel::order() const
         ids.push_back(card.first);
     std::stable_sort(ids.begin(), ids.end(), [&](std::int64_t a, std::int64_t b) {
         for (const Criterion& c : criteria) {
-            const std::size_t f = fieldOf(c.key);
+            const auto f =
+                static_cast<std::size_t>(std::find(columns.begin(), columns.end(), c.column) - columns.begin());
             const int by = compareValues(cards.at(a)[f], cards.at(b)[f]);
             if (by != 0)
                 return c.decreasing ? by > 0 : by < 0;
@@ -481,10 +561,11 @@ void CardFileModel::sort(const std::vector<Criterion>& by)
 {
     if (by.empty())
         return;
-    for (const Criterion& c : by)
-        fieldOf(c.key);
+    std::vector<Criterion> sorted = by;
+    for (Criterion& c : sorted)
+        c.column = columns[fieldOf(c.key)];
     save();
-    criteria = by;
+    criteria = sorted;
     showCard();
 }
 
@@ -646,6 +727,109 @@ void CardFileModel::dropEdits()
     discardEdits();
     cardShown = false;
     recount();
+}
+
+void CardFileModel::changeFields(const std::vector<FieldChange>& changes)
+{
+    save();
+    // The list as the changes leave it; `from` is the field a planned one
+    // keeps the values of, none for an added one.
+    struct Planned {
+        std::optional<std::size_t> from;
+        Field field;
+    };
+    std::vector<Planned> plan;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        plan.push_back({i, fields[i]});
+    for (const FieldChange& change : changes) {
+        const std::size_t at = change.field;
+        switch (change.kind) {
+        case FieldChange::Add:
+            plan.push_back({std::nullopt, {change.name, change.type}});
+            break;
+        case FieldChange::Rename:
+            plan.at(at).field.name = change.name;
+            break;
+        case FieldChange::Retype:
+            plan.at(at).field.type = change.type;
+            break;
+        case FieldChange::MoveUp:
+            if (at > 0)
+                std::swap(plan.at(at), plan.at(at - 1));
+            break;
+        case FieldChange::MoveDown:
+            if (at + 1 < plan.size())
+                std::swap(plan.at(at), plan.at(at + 1));
+            break;
+        case FieldChange::Remove:
+            if (plan.size() > 1)
+                plan.erase(plan.begin() + static_cast<long>(at));
+            break;
+        }
+    }
+    bool same = plan.size() == fields.size();
+    for (std::size_t k = 0; same && k < plan.size(); ++k)
+        same = plan[k].from == k && plan[k].field.name == fields[k].name && plan[k].field.type == fields[k].type;
+    if (same)
+        return;
+
+    // Every card converts, or nothing changes.
+    std::map<std::int64_t, std::vector<Value>> after;
+    for (const auto& [card, old] : cards) {
+        std::vector<Value>& now = after[card];
+        for (const Planned& planned : plan) {
+            if (!planned.from) {
+                now.push_back(planned.field.type == Type::Text      ? Value::text("")
+                              : planned.field.type == Type::Integer ? Value::integer(0)
+                                                                    : Value::real(0.0));
+                continue;
+            }
+            const Value& value = old[*planned.from];
+            if (planned.field.type == fields[*planned.from].type) {
+                now.push_back(value);
+            } else if (const auto converted = retypedValue(value, planned.field.type)) {
+                now.push_back(*converted);
+            } else {
+                throw Refused{Refused::FieldChange};
+            }
+        }
+    }
+    // Added fields take the numbers after the highest column name.
+    std::size_t next = 0;
+    for (const std::string& column : columns)
+        next = std::max<std::size_t>(next, std::stoul(column.substr(5)) + 1);
+    std::vector<std::string> newColumns;
+    std::vector<Field> newFields;
+    for (const Planned& planned : plan) {
+        newColumns.push_back(planned.from ? columns[*planned.from] : "field" + std::to_string(next++));
+        newFields.push_back(planned.field);
+    }
+    // The sort stays while every key's field does, under its new name.
+    std::vector<Criterion> sortedBy = criteria;
+    for (Criterion& criterion : sortedBy) {
+        const auto was =
+            static_cast<std::size_t>(std::find(columns.begin(), columns.end(), criterion.column) - columns.begin());
+        std::size_t k = 0;
+        while (k < plan.size() && plan[k].from != was)
+            ++k;
+        if (k == plan.size()) {
+            sortedBy.clear();
+            break;
+        }
+        criterion.key = plan[k].field.name;
+    }
+    cards = std::move(after);
+    fields = std::move(newFields);
+    columns = std::move(newColumns);
+    criteria = std::move(sortedBy);
+    const bool wasShown = cardShown;
+    showNoCard();
+    written();
+    if (wasShown && cards.count(id))
+        index = positionOf(id);
+    showCard();
+    if (count <= 0)
+        showEmpty();
 }
 
 std::int64_t CardFileModel::insertByOther(std::vector<Value> v)

@@ -36,7 +36,7 @@ struct Field {
 /// A command refused or failed as the rules say it must: the state goes
 /// back to before the command, but for what it had written.
 struct Refused {
-    enum Code { CardGone, Overflow, ImportBad, UnknownField, Other } code;
+    enum Code { CardGone, Overflow, ImportBad, UnknownField, FieldChange, Other } code;
 };
 
 /// Rules shared with the driver, written here from their wording.
@@ -54,6 +54,9 @@ int compareValues(const Value& a, const Value& b);
 struct Criterion {
     std::string key;
     bool decreasing = false;
+    /// The column the key named when the sort was set: a renamed field, or
+    /// another given the same name, leaves the order as it was.
+    std::string column;
 };
 
 struct FindOutcome {
@@ -66,12 +69,25 @@ struct ImportCell {
     std::string text;
 };
 
+/// One change of the field list, at a position of the list as the changes
+/// before it leave it.
+struct FieldChange {
+    enum Kind { Add, Rename, Retype, MoveUp, MoveDown, Remove } kind = Add;
+    std::size_t field = 0;
+    std::string name;
+    Type type = Type::Text;
+};
+
+/// What a value of a retyped field becomes: nothing when it does not convert.
+std::optional<Value> retypedValue(const Value& value, Type to);
+
 class CardFileModel {
 public:
     explicit CardFileModel(std::vector<Field> fields);
 
     // ---- the file
     std::vector<Field> fields;
+    std::vector<std::string> columns; ///< each field's column in data
     std::map<std::int64_t, std::vector<Value>> cards;
     std::int64_t lastId = 0; ///< the highest id ever given: ids never come back
 
@@ -118,6 +134,8 @@ public:
     std::string exportText(bool csv) const;
     /// Adds the records as cards, all or none; `bad` says the file is refused.
     std::int64_t import(const std::vector<std::vector<std::string>>& records, bool bad);
+    /// Changes the field list, all changes at once or none.
+    void changeFields(const std::vector<FieldChange>& changes);
     void keepEditsAsNewCard();
     void dropEdits();
 

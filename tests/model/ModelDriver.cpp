@@ -5,6 +5,7 @@
 #include "faults/FaultVfs.h"
 #include "store/CardFileSession.h"
 #include "store/Errors.h"
+#include "store/FieldChanges.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -108,13 +109,58 @@ Value otherValue(Type type, int choice)
 const std::vector<std::string> kNeedles = {"ann", "\xC3\xA4R", "x", "0", "1.5", "E", "zz-none", "BOB", "e"};
 const std::vector<std::string> kSortKeys = {"Name", "NAME", "age", "Price", "price", "Notes"};
 
-std::vector<Criterion> criteriaOf(const Op& op)
+// The keys a user sorts by: the names above, in other letter cases too, and
+// the names fields were given since.
+/// The field Find searches: op.b says which, counting "Any field" first.
+std::optional<std::size_t> fieldOfFind(const Op& op, const std::vector<Field>& fields)
 {
+    const auto choice = static_cast<std::size_t>(op.b) % (fields.size() + 1);
+    return choice ? std::optional<std::size_t>(choice - 1) : std::nullopt;
+}
+
+std::vector<Criterion> criteriaOf(const Op& op, const std::vector<Field>& fields)
+{
+    std::vector<std::string> keys = kSortKeys;
+    for (const Field& field : fields)
+        if (std::find(keys.begin(), keys.end(), field.name) == keys.end())
+            keys.push_back(field.name);
     std::vector<Criterion> by;
     const int n = 1 + op.c % 3;
     for (int k = 0; k < n; ++k)
-        by.push_back({kSortKeys[static_cast<std::size_t>(op.a >> (3 * k)) % kSortKeys.size()], ((op.b >> k) & 1) != 0});
+        by.push_back({keys[static_cast<std::size_t>(op.a >> (3 * k)) % keys.size()], ((op.b >> k) & 1) != 0, {}});
     return by;
+}
+
+// Names a field gets: new ones, the names of others, blanks inside.
+const std::vector<std::string> kFieldNames = {"Phone", "Name", "age", "\xC3\x84rger 2", "Notes", "Weight kg"};
+
+/// The changes of a Fields step, made against the field list as it stands.
+std::vector<FieldChange> fieldChangesOf(const Op& op, const std::vector<Field>& fields)
+{
+    std::mt19937 rng(static_cast<std::uint32_t>(op.a));
+    std::size_t size = fields.size();
+    std::vector<FieldChange> changes;
+    const int n = 1 + op.c % 3;
+    for (int k = 0; k < n; ++k) {
+        FieldChange change;
+        change.kind = static_cast<FieldChange::Kind>(rng() % 6);
+        change.field = rng() % size;
+        change.name = kFieldNames[rng() % kFieldNames.size()];
+        change.type = static_cast<Type>(rng() % 3);
+        // Four to seven fields, so that every kind of step still finds one.
+        if (change.kind == FieldChange::Add && size >= 7)
+            change.kind = FieldChange::Remove;
+        if (change.kind == FieldChange::Remove && size <= 2)
+            change.kind = FieldChange::Rename;
+        size += change.kind == FieldChange::Add ? 1 : change.kind == FieldChange::Remove ? -1 : 0;
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+FieldType storeType(Type type)
+{
+    return type == Type::Text ? FieldType::Text : type == Type::Integer ? FieldType::Integer : FieldType::Real;
 }
 
 // ---- raw SQLite: the other program, and reading the whole file back
@@ -162,20 +208,45 @@ struct Raw {
 };
 
 struct FileContents {
+    std::vector<Field> fields;
+    std::vector<std::string> columns;
     std::map<std::int64_t, std::vector<Value>> cards;
     std::int64_t lastId = 0;
+    std::string problem; ///< what could not be read
 };
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? text : "";
+}
 
 FileContents readFile(const std::string& path)
 {
     Raw raw(path);
     FileContents file;
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw.db, "SELECT id, field0, field1, field2, field3 FROM data ORDER BY id", -1, &statement,
-                       nullptr);
+    sqlite3_prepare_v2(raw.db, "SELECT name, fieldname, fieldtype FROM fields ORDER BY id", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const std::string type = columnText(statement, 2);
+        file.columns.push_back(columnText(statement, 0));
+        file.fields.push_back({columnText(statement, 1), type == "INTEGER" ? Type::Integer
+                                                         : type == "REAL"  ? Type::Real
+                                                                           : Type::Text});
+    }
+    sqlite3_finalize(statement);
+    std::string select = "SELECT id";
+    for (const std::string& column : file.columns)
+        select += ", \"" + column + "\"";
+    select += " FROM data ORDER BY id";
+    if (sqlite3_prepare_v2(raw.db, select.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        file.problem = select + ": " + sqlite3_errmsg(raw.db);
+        return file;
+    }
+    const int width = static_cast<int>(file.columns.size());
     while (sqlite3_step(statement) == SQLITE_ROW) {
         std::vector<Value> card;
-        for (int c = 1; c <= 4; ++c) {
+        for (int c = 1; c <= width; ++c) {
             switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER:
                 card.push_back(Value::integer(sqlite3_column_int64(statement, c)));
@@ -258,9 +329,29 @@ std::string describe(const std::vector<Value>& card)
     return out;
 }
 
+const char* typeName(Type type)
+{
+    return type == Type::Text ? "TEXT" : type == Type::Integer ? "INTEGER" : "REAL";
+}
+
+std::string describeFields(const std::vector<Field>& fields, const std::vector<std::string>& columns)
+{
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out += (i ? ", " : "") + quoted(fields[i].name) + " " + typeName(fields[i].type) + " in "
+               + (i < columns.size() ? columns[i] : "?");
+    return out;
+}
+
 std::string compareFile(const FileContents& file, const CardFileModel& model)
 {
     std::ostringstream out;
+    if (!file.problem.empty())
+        return "the file cannot be read: " + file.problem + "\n";
+    const std::string fields = describeFields(file.fields, file.columns);
+    const std::string expected = describeFields(model.fields, model.columns);
+    if (fields != expected)
+        out << "the fields are " << fields << "; the model has " << expected << "\n";
     for (const auto& [id, card] : model.cards) {
         const auto found = file.cards.find(id);
         if (found == file.cards.end())
@@ -298,6 +389,21 @@ std::string compareSession(const CardFileSession& session, const CardFileModel& 
               model.criteria[i].decreasing);
     }
     check("the value column's size", session.values().size(), model.values.size());
+    check("the fields",
+          describeFields(
+              [&] {
+                  std::vector<Field> fields;
+                  for (std::size_t i = 0; i < state.FieldNames.size(); ++i)
+                      fields.push_back(
+                          {state.FieldNames[i], i < state.ColumnTypes.size()
+                                                    ? (state.ColumnTypes[i] == FieldType::Text      ? Type::Text
+                                                       : state.ColumnTypes[i] == FieldType::Integer ? Type::Integer
+                                                                                                    : Type::Real)
+                                                    : Type::Text});
+                  return fields;
+              }(),
+              state.ColumnNames),
+          describeFields(model.fields, model.columns));
     for (std::size_t i = 0; i < session.values().size() && i < model.values.size(); ++i)
         if (session.values()[i] != model.values[i])
             out << "value " << i << " is " << quoted(session.values()[i]) << "; the model has "
@@ -340,10 +446,9 @@ const std::vector<std::string>& editsFor(Type type)
 }
 
 /// The text the window hands over, and the bytes the value must then hold.
-std::pair<std::string, std::string> editOf(const Op& op, const std::string& stored)
+std::pair<std::string, std::string> editOf(const Op& op, Type type, const std::string& stored)
 {
-    const std::size_t field = static_cast<std::size_t>(op.a) % kFields.size();
-    const auto& list = editsFor(kFields[field].type);
+    const auto& list = editsFor(type);
     switch (op.c % 4) {
     case 1:
         return {shownText(stored) + "x", stored + "x"};
@@ -376,7 +481,7 @@ struct ImportFile {
     std::string bytes;
 };
 
-ImportFile importFile(const Op& op)
+ImportFile importFile(const Op& op, const std::vector<Field>& fields)
 {
     std::mt19937 rng(static_cast<std::uint32_t>(op.a));
     const auto pick = [&](const std::vector<std::string>& list) { return list[rng() % list.size()]; };
@@ -395,32 +500,37 @@ ImportFile importFile(const Op& op)
                                         "two words", "\xC3\x84rger", "semi;colon"};
     const std::vector<std::string> integers = {"", "7", "-12", "9223372036854775807", "0"};
     const std::vector<std::string> reals = {"", "2.5", "0.30000000000000004", "-1e-07", "1e300", "7"};
-    std::vector<std::vector<std::string>> lines;
+    const auto firstOf = [&](Type type) {
+        std::size_t i = 0;
+        while (i < fields.size() && fields[i].type != type)
+            ++i;
+        return i;
+    };
     for (int r = 0; r < records; ++r) {
-        const std::size_t cells = 1 + rng() % kFields.size();
+        const std::size_t cells = 1 + rng() % fields.size();
         std::vector<std::string> record;
         for (std::size_t i = 0; i < cells; ++i)
-            record.push_back(pick(kFields[i].type == Type::Text      ? texts
-                                  : kFields[i].type == Type::Integer ? integers
-                                                                     : reals));
+            record.push_back(pick(fields[i].type == Type::Text      ? texts
+                                  : fields[i].type == Type::Integer ? integers
+                                                                    : reals));
         bool allEmpty = true;
         for (const auto& cell : record)
             allEmpty = allEmpty && cell.empty();
         if (allEmpty)
-            record[0] = "Ann";
+            record[0] = fields[0].type == Type::Text ? "Ann" : "7";
         if (file.bad && r == badRecord) {
-            switch (rng() % 3) {
-            case 0:
-                record.resize(kFields.size() + 1, "extra");
-                break;
-            case 1:
-                record.resize(kFields.size());
-                record[1] = rng() % 2 ? "1.5" : "x1";
-                break;
-            default:
-                record.resize(kFields.size());
-                record[2] = "abc";
-                break;
+            // Too many cells, or a cell its number field refuses.
+            const unsigned how = rng() % 3;
+            const std::size_t integer = firstOf(Type::Integer);
+            const std::size_t real = firstOf(Type::Real);
+            if (how == 1 && integer < fields.size()) {
+                record.resize(fields.size());
+                record[integer] = rng() % 2 ? "1.5" : "x1";
+            } else if (how == 2 && real < fields.size()) {
+                record.resize(fields.size());
+                record[real] = "abc";
+            } else {
+                record.resize(fields.size() + 1, "extra");
             }
         }
         file.records.push_back(record);
@@ -435,8 +545,8 @@ ImportFile importFile(const Op& op)
         return q + "\"";
     };
     if (op.c % 2) {
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            file.bytes += (i ? std::string(1, sep) : "") + kFields[i].name;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            file.bytes += (i ? std::string(1, sep) : "") + fields[i].name;
         file.bytes += end;
     }
     for (const auto& record : file.records) {
@@ -473,6 +583,10 @@ Refused::Code refusalOf(const StoreError& error)
         return Refused::ImportBad;
     case StoreError::Code::UnknownField:
         return Refused::UnknownField;
+    case StoreError::Code::ChangeNotWholeNumber:
+    case StoreError::Code::ChangeNotNumber:
+    case StoreError::Code::ChangeOutOfRange:
+        return Refused::FieldChange;
     default:
         return Refused::Other;
     }
@@ -491,6 +605,8 @@ const char* refusalName(std::optional<Refused::Code> code)
         return "a refused import";
     case Refused::UnknownField:
         return "UnknownField";
+    case Refused::FieldChange:
+        return "a refused field change";
     case Refused::Other:
         return "another failure";
     }
@@ -545,18 +661,23 @@ void Bench::other(const Op& op)
     switch (op.kind) {
     case Op::OtherUpdate: {
         const std::int64_t card = cardFor(op.a);
-        const std::size_t field = static_cast<std::size_t>(op.b) % kFields.size();
-        Value value = otherValue(kFields[field].type, op.c);
-        raw.run("UPDATE data SET field" + std::to_string(field) + " = ? WHERE id = " + std::to_string(card), {value});
+        const std::size_t field = static_cast<std::size_t>(op.b) % model_.fields.size();
+        Value value = otherValue(model_.fields[field].type, op.c);
+        raw.run("UPDATE data SET " + model_.columns[field] + " = ? WHERE id = " + std::to_string(card), {value});
         if (model_.cards.count(card))
             model_.cards[card][field] = value;
         break;
     }
     case Op::OtherInsert: {
         std::vector<Value> card;
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            card.push_back(otherValue(kFields[i].type, op.a / static_cast<int>(i + 1) + static_cast<int>(i)));
-        raw.run("INSERT INTO data (field0, field1, field2, field3) VALUES (?, ?, ?, ?)", card);
+        std::string columns;
+        std::string values;
+        for (std::size_t i = 0; i < model_.fields.size(); ++i) {
+            card.push_back(otherValue(model_.fields[i].type, op.a / static_cast<int>(i + 1) + static_cast<int>(i)));
+            columns += (i ? ", " : "") + model_.columns[i];
+            values += i ? ", ?" : "?";
+        }
+        raw.run("INSERT INTO data (" + columns + ") VALUES (" + values + ")", card);
         model_.insertByOther(card);
         break;
     }
@@ -588,7 +709,11 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
     std::int64_t expectedAdded = 0;
     std::string editText;
     const std::string target = dir_.file(op.a % 2 ? "export.csv" : "export.txt");
-    const ImportFile import = op.kind == Op::Import ? importFile(op) : ImportFile{};
+    // Every number of the step is read against the fields as they stand before it.
+    const std::vector<Field> fields = model_.fields;
+    const ImportFile import = op.kind == Op::Import ? importFile(op, fields) : ImportFile{};
+    const std::vector<FieldChange> changes =
+        op.kind == Op::Fields ? fieldChangesOf(op, fields) : std::vector<FieldChange>{};
     if (op.kind == Op::Import)
         spit(dir_.file("import.txt"), import.bytes);
     try {
@@ -598,8 +723,8 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
                 model_.load();
                 break;
             case Op::Edit: {
-                const std::size_t field = static_cast<std::size_t>(op.a) % kFields.size();
-                auto [text, bytes] = editOf(op, model_.values.at(field));
+                const std::size_t field = static_cast<std::size_t>(op.a) % fields.size();
+                auto [text, bytes] = editOf(op, fields[field].type, model_.values.at(field));
                 editText = text;
                 model_.edit(field, bytes);
                 break;
@@ -632,15 +757,14 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
                 model_.remove();
                 break;
             case Op::Sort:
-                model_.sort(criteriaOf(op));
+                model_.sort(criteriaOf(op, fields));
                 break;
             case Op::Unsort:
                 model_.unsort();
                 break;
             case Op::Find:
-                expectedFind =
-                    model_.find(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()],
-                                op.b % 5 ? std::optional<std::size_t>(op.b % 5 - 1) : std::nullopt, op.c % 2 != 0);
+                expectedFind = model_.find(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()],
+                                           fieldOfFind(op, fields), op.c % 2 != 0);
                 break;
             case Op::Export:
                 break;
@@ -649,6 +773,9 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
                 break;
             case Op::KeepEdits:
                 model_.keepEditsAsNewCard();
+                break;
+            case Op::Fields:
+                model_.changeFields(changes);
                 break;
             case Op::DropEdits:
                 model_.dropEdits();
@@ -688,7 +815,7 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
             loaded_ = true;
             break;
         case Op::Edit:
-            session_.edit(static_cast<std::size_t>(op.a) % kFields.size(), editText);
+            session_.edit(static_cast<std::size_t>(op.a) % fields.size(), editText);
             break;
         case Op::Save:
             session_.SaveCard();
@@ -719,7 +846,7 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
             break;
         case Op::Sort: {
             std::vector<SortCriterion> by;
-            for (const Criterion& c : criteriaOf(op))
+            for (const Criterion& c : criteriaOf(op, fields))
                 by.push_back({c.key, c.decreasing ? SortDirection::Decreasing : SortDirection::Increasing});
             session_.Sort(by);
             break;
@@ -728,9 +855,9 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
             session_.Unsort();
             break;
         case Op::Find:
-            found = session_.FindCard(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()],
-                                      op.b % 5 ? std::optional<std::size_t>(op.b % 5 - 1) : std::nullopt,
-                                      op.c % 2 ? FindDirection::Previous : FindDirection::Next);
+            found =
+                session_.FindCard(kNeedles[static_cast<std::size_t>(op.a) % kNeedles.size()], fieldOfFind(op, fields),
+                                  op.c % 2 ? FindDirection::Previous : FindDirection::Next);
             break;
         case Op::Export:
             session_.ExportCards(target, {}, op.a % 2 ? ExportFormat::Csv : ExportFormat::Tabs);
@@ -744,6 +871,33 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
         case Op::KeepEdits:
             session_.KeepEditsAsNewCard();
             break;
+        case Op::Fields: {
+            FieldChanges list = session_.FieldList();
+            for (const FieldChange& change : changes) {
+                switch (change.kind) {
+                case FieldChange::Add:
+                    list.add(change.name, storeType(change.type));
+                    break;
+                case FieldChange::Rename:
+                    list.rename(change.field, change.name);
+                    break;
+                case FieldChange::Retype:
+                    list.changeType(change.field, storeType(change.type));
+                    break;
+                case FieldChange::MoveUp:
+                    list.moveUp(change.field);
+                    break;
+                case FieldChange::MoveDown:
+                    list.moveDown(change.field);
+                    break;
+                case FieldChange::Remove:
+                    list.remove(change.field);
+                    break;
+                }
+            }
+            session_.ChangeFields(list);
+            break;
+        }
         case Op::DropEdits:
             session_.DropEdits();
             break;
@@ -893,6 +1047,7 @@ private:
             {Op::Find, 7},
             {Op::Export, 3},
             {Op::Import, many ? 0 : 4},
+            {Op::Fields, 2},
             {Op::OtherUpdate, 8},
             {Op::OtherInsert, many ? 0 : 4},
             {Op::OtherDelete, many ? 10 : 4},
@@ -916,10 +1071,10 @@ private:
 
 const char* kindName(Op::Kind kind)
 {
-    static const char* names[] = {"Load",        "Edit",        "Save",       "First",  "Prev",      "Next",
-                                  "Last",        "Pick",        "Add",        "Copy",   "Delete",    "Sort",
-                                  "Unsort",      "Find",        "Export",     "Import", "KeepEdits", "DropEdits",
-                                  "OtherUpdate", "OtherInsert", "OtherDelete"};
+    static const char* names[] = {"Load",   "Edit",        "Save",        "First",      "Prev",      "Next",
+                                  "Last",   "Pick",        "Add",         "Copy",       "Delete",    "Sort",
+                                  "Unsort", "Find",        "Export",      "Import",     "KeepEdits", "DropEdits",
+                                  "Fields", "OtherUpdate", "OtherInsert", "OtherDelete"};
     return names[kind];
 }
 

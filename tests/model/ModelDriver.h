@@ -35,6 +35,7 @@ struct Op {
         Import, // a: the records' seed, b: separator, c: 1 the first line names the fields
         KeepEdits,
         DropEdits,
+        Fields,      // a: the changes' seed, c: how many (1 to 3)
         OtherUpdate, // a: card (0: the shown one), b: field, c: value
         OtherInsert, // a: value seed
         OtherDelete, // a: card (0: the shown one)

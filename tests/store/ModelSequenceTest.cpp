@@ -56,6 +56,21 @@ TEST(ModelSequence, CopySavedByFindUnderASortShowsItsPlace)
 // Under a sort, an edit saved by a command that then shows no other card
 // moves the card in the order: the status line tells its new place, and Next
 // goes on from there without skipping a card.
+// A field renamed to the name of a sort key's field left Find ordering the
+// cards by the renamed one while paging kept the sort: Find named the card's
+// place in another order than the status line pages through.
+TEST(ModelSequence, SortKeepsItsFieldsWhenAnotherTakesTheirName)
+{
+    expectModelHolds({
+        {Op::Load},
+        {Op::Import, 15147, 32245, 27635},
+        {Op::Add, 9760, 6714, 21768},
+        {Op::Sort, 22027, 16180, 11162},
+        {Op::Fields, 15290, 15628, 17798},
+        {Op::Find, 19958, 12636, 8373},
+    });
+}
+
 TEST(ModelSequence, EditSavedWithoutMovingShowsTheCardsNewPlace)
 {
     TempDir dir;
