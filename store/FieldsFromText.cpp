@@ -96,10 +96,7 @@ std::optional<TextColumns> readColumns(TextSample source, const ImportOptions& o
                                        const ProgressListener& progress)
 {
     ProgressThrottle throttle(progress);
-    RecordReader reader(std::move(source), options.separator, options.encoding, [&](std::int64_t bytes) {
-        throttle.raiseTotal(bytes);
-        throttle.askWhenDue();
-    });
+    RecordReader reader(std::move(source), options.separator, options.encoding, askingOnBytes(throttle));
     try {
         throttle.ask();
         const RowLimits limits = rowLimits();
@@ -155,10 +152,7 @@ ImportResult createCardFileFromText(const std::string& path, const std::vector<F
     const CellMap map{cells, width};
 
     ProgressThrottle throttle(progress);
-    RecordReader reader(std::move(source), options.separator, options.encoding, [&](std::int64_t bytes) {
-        throttle.raiseTotal(bytes);
-        throttle.askWhenDue();
-    });
+    RecordReader reader(std::move(source), options.separator, options.encoding, askingOnBytes(throttle));
     try {
         throttle.ask();
         ImportResult result;

@@ -173,6 +173,14 @@ private:
 
 } // namespace
 
+RecordReader::ReadListener askingOnBytes(ProgressThrottle& throttle)
+{
+    return [&throttle](std::int64_t bytes) {
+        throttle.raiseTotal(bytes);
+        throttle.askWhenDue();
+    };
+}
+
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names)
 {
     if (cells.size() != names.size() || cells.empty())
@@ -197,12 +205,7 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
                          const ImportOptions& options, const ImportProgress& progress)
 {
     ProgressThrottle throttle(progress);
-    // Bytes count too, so that one long record still shows it goes on and
-    // can be cancelled.
-    RecordReader reader(std::move(source), options.separator, options.encoding, [&](std::int64_t bytes) {
-        throttle.raiseTotal(bytes);
-        throttle.askWhenDue();
-    });
+    RecordReader reader(std::move(source), options.separator, options.encoding, askingOnBytes(throttle));
     try {
         throttle.ask();
         Connection connection(database);

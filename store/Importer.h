@@ -59,6 +59,11 @@ struct ImportResult {
 /// the import, adding nothing.
 using ImportProgress = ProgressListener;
 
+/// A reader's listener for a long command: the bytes read so far count as
+/// the total, and the throttle asks when due, so that one long record still
+/// shows it goes on and can be cancelled.
+RecordReader::ReadListener askingOnBytes(ProgressThrottle& throttle);
+
 /// Whether the cells name the fields, one by one, letter case ignored.
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names);
 

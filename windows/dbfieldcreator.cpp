@@ -106,14 +106,20 @@ TFieldCreator::~TFieldCreator() = default;
 void TFieldCreator::BtnAddClick(QObject*)
 {
     guarded(this, prompts_, [&] {
-        const QString name = trimmedFieldName(ui->FieldNameEdit->text());
-        const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
-        if (name.isEmpty()) {
-            tellNameIsEmpty(prompts_, this);
-            return;
-        }
-        ListGrid::append(*ui->FieldStringGrid, {name, name}, {fieldTypeName(type), QVariant::fromValue(type)});
+        if (const auto field = typedField())
+            ListGrid::append(*ui->FieldStringGrid, {field->first, field->first},
+                             {fieldTypeName(field->second), QVariant::fromValue(field->second)});
     });
+}
+
+std::optional<std::pair<QString, FieldType>> TFieldCreator::typedField()
+{
+    const QString name = trimmedFieldName(ui->FieldNameEdit->text());
+    if (name.isEmpty()) {
+        tellNameIsEmpty(prompts_, this);
+        return std::nullopt;
+    }
+    return std::pair{name, ui->FieldTypeComboBox->currentData().value<FieldType>()};
 }
 
 void TFieldCreator::BtnDeleteClick(QObject*)
@@ -127,22 +133,19 @@ void TFieldCreator::BtnDeleteClick(QObject*)
 void TFieldCreator::BtnChangeClick(QObject*)
 {
     guarded(this, prompts_, [&] {
-        const QString name = trimmedFieldName(ui->FieldNameEdit->text());
-        const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
-        if (name.isEmpty()) {
-            tellNameIsEmpty(prompts_, this);
+        const auto field = typedField();
+        if (!field)
             return;
-        }
         const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid);
         if (!row)
             return;
         // The row keeps its place, and so the column of a text file it takes.
         QTableWidgetItem* nameItem = ui->FieldStringGrid->item(*row, 0);
-        nameItem->setText(name);
-        nameItem->setData(Qt::UserRole, name);
+        nameItem->setText(field->first);
+        nameItem->setData(Qt::UserRole, field->first);
         QTableWidgetItem* typeItem = ui->FieldStringGrid->item(*row, 1);
-        typeItem->setText(fieldTypeName(type));
-        typeItem->setData(Qt::UserRole, QVariant::fromValue(type));
+        typeItem->setText(fieldTypeName(field->second));
+        typeItem->setData(Qt::UserRole, QVariant::fromValue(field->second));
     });
 }
 

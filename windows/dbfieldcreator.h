@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -68,6 +69,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The name and type in the boxes, or nothing once the user has been
+    /// told that the name is empty.
+    std::optional<std::pair<QString, FieldType>> typedField();
     void takeColumns(const QString& path, const ImportOptions& options, const TextColumns& columns);
 
     std::unique_ptr<Ui::TFieldCreator> ui;

@@ -169,8 +169,10 @@ TEST_F(FieldsFromText, CardFileHoldsTheFieldsAndEveryCardWithTheCellsMapped)
 TEST_F(FieldsFromText, FailureOrCancelLeavesNoFile)
 {
     std::string text = "Name,Age\n";
-    for (int i = 0; i < 5000; ++i)
-        text += "P" + std::to_string(i) + "," + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string number = std::to_string(i);
+        text.append("P").append(number).append(",").append(number).append("\n");
+    }
     writeBytes(source, text + "Eve,old\n");
     const std::vector<FieldDef> fields{{"Name", FieldType::Text}, {"Age", FieldType::Integer}};
     const auto refused = thrownStoreError([&] { create(fields, {0, 1}, 2, {Separator::Comma, true, kUtf8}); });
