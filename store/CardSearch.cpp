@@ -43,8 +43,13 @@ struct RowReader {
 /// The first field of the current row that holds the text, if any.
 class RowTest {
 public:
-    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field)
-        : matcher_(matcher), columns_(columns), first_(field.value_or(0)), end_(field ? *field + 1 : columns.size())
+    RowTest(const TextMatcher& matcher, const ResultColumns& columns, std::optional<std::size_t> field,
+            ProgressThrottle& progress)
+        : matcher_(matcher),
+          columns_(columns),
+          progress_(progress),
+          first_(field.value_or(0)),
+          end_(field ? *field + 1 : columns.size())
     {
         if (field && *field >= columns.size())
             throw StoreError(StoreError::Code::UnknownField, std::to_string(*field));
@@ -53,7 +58,8 @@ public:
     std::optional<std::size_t> operator()(sqlite3_stmt* statement)
     {
         for (std::size_t i = first_; i < end_; ++i) {
-            if (matcher_.foundIn(columns_.text(statement, i, scratch_)))
+            // Within one huge value too, the progress shows and hears a cancel.
+            if (matcher_.foundIn(columns_.text(statement, i, scratch_), [this] { progress_.ask(); }))
                 return i;
         }
         return std::nullopt;
@@ -62,6 +68,7 @@ public:
 private:
     const TextMatcher& matcher_;
     const ResultColumns& columns_;
+    ProgressThrottle& progress_;
     std::size_t first_;
     std::size_t end_;
     std::string scratch_;
@@ -79,7 +86,7 @@ void stepThrough(Connection& connection, const std::vector<std::string>& columns
     const ResultColumns bound(statement, columns);
     const RowReader reader{rows, statement, bound, rows.column("id")};
     const TextMatcher matcher(search.text);
-    RowTest test(matcher, bound, search.field);
+    RowTest test(matcher, bound, search.field, progress);
 
     // Where the cards after the shown one begin when it is gone, in the
     // order stepped.

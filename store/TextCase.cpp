@@ -11,6 +11,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -87,6 +88,34 @@ void appendFoldedUnicode(std::string& out, std::string_view text, std::string& s
     appendFoldedPiece(out, text, scratch);
 }
 
+// The last place in (from, to] where a text may be cut and folded in two
+// pieces with the same outcome as whole: before a character that nothing
+// before it combines with (every ASCII character is one), or before a byte
+// that begins no sequence. Where a piece holds no such place (marks only),
+// before a character.
+std::size_t foldingCut(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t characterStart = to;
+    for (std::size_t at = to; at > from; --at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80)
+            return at;
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = utf8SequenceAt(text, at);
+        if (length == 0)
+            return at;
+        if (characterStart == to)
+            characterStart = at;
+        auto c = static_cast<UChar32>(byte & (0x7F >> length));
+        for (std::size_t i = 1; i < length; ++i)
+            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        if (nfc().hasBoundaryBefore(c))
+            return at;
+    }
+    return characterStart;
+}
+
 } // namespace
 
 void appendFolded(std::string& out, std::string_view text)
@@ -141,6 +170,28 @@ bool TextMatcher::foundIn(std::string_view value) const
     folded_.clear();
     appendFolded(folded_, value);
     return folded_.find(wanted_) != std::string::npos;
+}
+
+bool TextMatcher::foundIn(std::string_view value, const std::function<void()>& between, std::size_t piece) const
+{
+    if (value.size() <= piece)
+        return foundIn(value);
+    // The folded text's last bytes stay before the next piece, for a match
+    // across the cut.
+    const std::size_t overlap = wanted_.empty() ? 0 : wanted_.size() - 1;
+    folded_.clear();
+    std::size_t done = 0;
+    while (done < value.size()) {
+        const std::size_t end = value.size() - done <= piece ? value.size() : foldingCut(value, done, done + piece);
+        appendFolded(folded_, value.substr(done, end - done));
+        if (folded_.find(wanted_) != std::string::npos)
+            return true;
+        folded_.erase(0, folded_.size() - std::min(folded_.size(), overlap));
+        done = end;
+        if (done < value.size())
+            between();
+    }
+    return false;
 }
 
 bool sameName(std::string_view a, std::string_view b)

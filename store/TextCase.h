@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,16 @@ public:
     explicit TextMatcher(std::string_view wanted);
 
     bool foundIn(std::string_view value) const;
+
+    /// Values longer than this are folded a piece at a time.
+    static constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+
+    /// The same answer for a value of any length, folded a piece of at most
+    /// `piece` bytes at a time, with `between` called between two pieces (it
+    /// may throw to stop): so a search within one huge value can still show
+    /// its progress and be cancelled, and holds one piece folded, not the
+    /// whole value.
+    bool foundIn(std::string_view value, const std::function<void()>& between, std::size_t piece = kPieceBytes) const;
 
 private:
     std::string wanted_;

@@ -239,8 +239,16 @@ def choose_menu_by_keyboard(window, menu_name, item_name):
         before = active_item(bar)
         if before == menu_name:
             break
-        xdotool("key", "Right")
-        wait_for("Right to move along the menu bar", lambda: active_item(bar) != before)
+        # A key Qt hands Orca to look at first can be lost when Orca answers late.
+        for attempt in range(3):
+            xdotool("key", "Right")
+            try:
+                wait_for("Right to move along the menu bar", lambda: active_item(bar) != before,
+                         timeout=5 if attempt < 2 else TIMEOUT)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
     xdotool("key", "Down")
     popup = wait_for(f"the menu {menu_name} to open",
                      lambda: find(find(bar, a.ROLE_MENU_ITEM, menu_name), a.ROLE_POPUP_MENU,

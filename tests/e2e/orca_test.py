@@ -70,7 +70,9 @@ def check_orca():
 class Speech:
     """What Orca speaks, read from its debug log as it grows."""
 
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{")
+    # A message Orca speaks on its own (a combo box's new choice) carries its
+    # voice in a list: 'Name'[{...}].
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\[?\{")
     # Orca's echo of the keys pressed ("space ", "tab "): not what the program says.
     KEY_ECHO = re.compile(r"^.* $")
 
@@ -279,6 +281,7 @@ def run(exe, workdir):
     app = launch(exe, workdir, speech, {"LANG": "C.UTF-8"}, "New Database")
     # Opening a card file names the window, the focused button and the position.
     what = "opening a card file"
+    field_creator(speech, workdir, ENGLISH)
     said = open_card_file(speech, app, card_file, "Open Database",
                           ["Orvane Editor frame", "Add card push button", "Card 1 of 3"])
     once(what, said, "Card 1 of 3")
@@ -340,6 +343,7 @@ def run(exe, workdir):
 
     # Cards: Bob, Cid and two empty ones; from the last, Cid is found round the end.
     find_a_card(speech, app, ENGLISH, [r"Card 2 of 4\. Continued from the first card"] * 2)
+    combo_boxes(speech, app, ENGLISH)
     import_cards(speech, app, card_file, workdir, ENGLISH, "Card 5 of 6",
                  ["Bob", "Cid", "", "", "Eve", "Fay"])
     in_german(exe, workdir, speech, app, card_file)
@@ -349,6 +353,71 @@ def run(exe, workdir):
 
 
 FIND_FOCUS = re.compile(r".+ push button|.+ combo box|.+: text")
+
+
+def choices(speech, what, steps):
+    """Down and Up in a focused combo box: Orca must say the new choice, and
+    only it, each time."""
+    for key, item in steps:
+        said = press(speech, f"{what}: {key}", key, [item])
+        if said != [item]:
+            PROBLEMS.append(f"{what}: after {key} Orca said {said}, expected only '{item}'")
+
+
+def field_creator(speech, workdir, t):
+    """New Database, from the start window's focused button, as far as the
+    field creator's type box; then its close box, which makes no card file."""
+    mark = speech.mark()
+    xdotool("key", "Return")
+    speech.wait_for("Enter on New Database", mark, [t["file name"]])
+    speech.settle()
+    xdotool("type", "--delay", "10", os.path.join(workdir, "never made.orvn"))
+    speech.settle()
+    mark = speech.mark()
+    xdotool("key", "Return")
+    speech.wait_for("the field creator", mark, [re.compile(re.escape(t["creator"]) + " dialog.*"),
+                                               t["field name"]])
+    speech.settle()
+    text, integer = t["types"]
+    press(speech, "Tab to the type box", "Tab", [f"{t['field type']} combo box", text])
+    choices(speech, t["creator"], [("Down", integer), ("Up", text)])
+    press(speech, "the field creator's close box", "alt+F4", [re.compile(f"(alert )?{t['creator alert']}.*")])
+    press(speech, "OK in the alert", "Return", [t["new"]])
+
+
+def combo_boxes(speech, app, t):
+    """The sort dialog's and the fields dialog's combo boxes, each heard with
+    its choice when it gets the focus and when the choice changes."""
+    editor = wait_for("the editor", lambda: shared.top_window(app, t["editor"]))
+    mark = speech.mark()
+    shared.choose_menu_by_keyboard(editor, t["data"], t["sort"])
+    speech.wait_for("Data > Sort ...", mark, t["sort dialog"])
+    speech.settle()
+    choices(speech, t["sort"], [("Down", "Age"), ("Up", "Name")])
+    press(speech, "Tab in the sort dialog", "Tab", t["direction"])
+    choices(speech, t["sort"], [("Down", t["decreasing"]), ("Up", t["direction"][1])])
+    press(speech, "Escape in the sort dialog", "Escape", [f"{t['editor']} frame"])
+    speech.settle()
+
+    mark = speech.mark()
+    shared.choose_menu_by_keyboard(editor, t["data"], t["fields"])
+    speech.wait_for("Data > Fields ...", mark, [t["fields dialog"]])
+    speech.settle()
+    box = f"{t['field type']} combo box"
+    for _ in range(6):
+        mark = speech.mark()
+        xdotool("key", "Tab")
+        said = speech.wait_for(t["fields"], mark, [re.compile(r".+ combo box|.+ push button|.+ text")])
+        if box in said:
+            speech.wait_for(t["fields"], mark, [box, t["types"][0]])
+            break
+        speech.settle()
+    else:
+        raise Failure(f"{t['fields']}: Tab never reached '{box}'")
+    speech.settle()
+    choices(speech, t["fields"], [("Down", t["types"][1]), ("Up", t["types"][0])])
+    press(speech, "Escape in the fields dialog", "Escape", [f"{t['editor']} frame"])
+    speech.settle()
 
 
 def tab_in_order(speech, what, names):
@@ -375,7 +444,13 @@ ENGLISH = {
     "find dialog": ["Find Card dialog", "Find what: text"],
     "find tabs": ["In field: combo box", "Find Next push button", "Find Previous push button",
                   "Close push button", "Find what: text"],
-    "not found": r'No card holds "zzz"',
+    "not found": r'No card holds "zzz"', "any field": "Any field",
+    "sort": "Sort ...", "sort dialog": ["Database Sort ... dialog", "Add Sort Field: combo box", "Name"],
+    "direction": ["Sort Direction: combo box", "Increasing"], "decreasing": "Decreasing",
+    "fields": "Fields ...", "fields dialog": "Change Fields dialog", "field type": "Field type",
+    "file name": "File name: text", "creator": "Orvane Field Creator", "creator alert": "Create Database Alert",
+    "new": "New Database push button", "field name": "Field name text",
+    "types": ["TEXT", "INTEGER"],
     "chooser": "Import Cards From...", "chooser said": [r"Import Cards From\.\.\. dialog.*", "File name: text"],
     "import dialog": ["Import Cards dialog", "Import push button"],
     "import tabs": [["Cancel push button"], [r"Separator combo box.*"],
@@ -389,7 +464,13 @@ GERMAN = {
     "find dialog": ["Karte suchen dialog", "Suchen nach: text"],
     "find tabs": ["Im Feld: combo box", "Weitersuchen push button", "Rückwärts suchen push button",
                   "Schließen push button", "Suchen nach: text"],
-    "not found": "Keine Karte enthält \u201ezzz\u201c",
+    "not found": "Keine Karte enthält \u201ezzz\u201c", "any field": "Alle Felder",
+    "sort": "Sortieren \u2026", "sort dialog": ["Kartei sortieren \u2026 dialog", "Sortierfeld: combo box", "Name"],
+    "direction": ["Sortierrichtung: combo box", "Aufsteigend"], "decreasing": "Absteigend",
+    "fields": "Felder \u2026", "fields dialog": "Felder ändern dialog", "field type": "Feldtyp",
+    "file name": "Dateiname: text", "creator": "Orvane \u2013 Felder anlegen", "creator alert": "Kartei anlegen",
+    "new": "Neue Kartei push button", "field name": "Feldname text",
+    "types": ["Text", "Ganzzahl"],
     "chooser": "Karten importieren aus \u2026",
     "chooser said": ["Karten importieren aus \u2026 dialog.*", "Dateiname: text"],
     "import dialog": ["Karten importieren dialog", "Importieren push button"],
@@ -418,6 +499,9 @@ def find_a_card(speech, app, t, found):
     xdotool("type", "--delay", "10", "cid")
     speech.settle()
     tab_in_order(speech, "Find Card", t["find tabs"])
+    press(speech, "Tab to the field box", "Tab", [t["find tabs"][0], t["any field"]])
+    choices(speech, "Find Card", [("Down", "Name"), ("Up", t["any field"])])
+    press(speech, "Shift+Tab back to the text", "shift+Tab", [t["find tabs"][-1]])
     for what, position in zip(("Enter in Find what", "Enter again"), found):
         card = re.compile(f"(notification )?{position}")
         said = press(speech, what, "Return", [card])
@@ -485,10 +569,12 @@ def in_german(exe, workdir, speech, app, card_file):
     wait_for("the program to end after File > Exit", lambda: program.poll() is not None)
     wait_for("the program to leave the accessibility bus", lambda: shared.application() is None)
     app = launch(exe, workdir, speech, {"LANGUAGE": "de", "LANG": "de_DE.UTF-8"}, "Neue Kartei")
+    field_creator(speech, workdir, GERMAN)
     said = open_card_file(speech, app, card_file, "Kartei öffnen",
                           ["Orvane-Editor frame", FOCUS, "Karte 1 von 6"])
     print(f"open, in German: {said}")
     find_a_card(speech, app, GERMAN, [r"Karte 2 von 6", r"Karte 2 von 6\. Ab der ersten Karte weitergesucht"])
+    combo_boxes(speech, app, GERMAN)
     import_cards(speech, app, card_file, workdir, GERMAN, "Karte 7 von 8",
                  ["Bob", "Cid", "", "", "Eve", "Fay", "Eve", "Fay"])
 

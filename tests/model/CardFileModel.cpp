@@ -192,15 +192,39 @@ std::string conversionText(const Value& value)
     return valueText(value);
 }
 
-// The import's rule for a number cell: the number rule, and for a whole
+// "Inf" or "-Infinity" in any letter case, after blanks.
+std::optional<double> infinityWord(const std::string& text)
+{
+    std::size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    double sign = 1.0;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+        sign = text[p++] == '-' ? -1.0 : 1.0;
+    std::string word = text.substr(p);
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "inf" || word == "infinity")
+        return sign * HUGE_VAL;
+    return std::nullopt;
+}
+
+// The import's rule for a number cell: the number rule or an infinity
+// word, never a number too large or too small for a double; for a whole
 // number every digit, within 64 bits.
 std::optional<double> exactReal(const std::string& text)
 {
+    std::optional<double> number;
     try {
-        return numberRule(text);
+        number = numberRule(text);
     } catch (const Refused&) {
         return std::nullopt;
     }
+    if (!number)
+        return infinityWord(text);
+    if (*number == 0.0 && text.find_first_of("123456789") < text.find_first_of("eE"))
+        return std::nullopt; // 1e-400 is no 0
+    return number;
 }
 
 std::optional<std::int64_t> exactInteger(const std::string& text)

@@ -795,13 +795,17 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
     ImportResult imported;
     std::optional<Raw> lock;
     std::thread releaser;
+    bool heldLong = false;
     if (op.lock) {
         lock.emplace(path_);
         lock->exec("BEGIN EXCLUSIVE");
         if (op.lock == 1)
-            releaser = std::thread([&] {
+            releaser = std::thread([&, since = std::chrono::steady_clock::now()] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 lock->exec("COMMIT");
+                // On a starved machine the moment can outlast the session's
+                // busy wait; then the command may fail as under a long lock.
+                heldLong = std::chrono::steady_clock::now() - since > std::chrono::milliseconds(200);
             });
     }
     if (op.fault) {
@@ -921,7 +925,7 @@ std::string Bench::step(const Op& op, std::optional<Refused::Code>& refusal)
 
     const FileContents file = readFile(path_);
     std::string difference;
-    if (got && (op.lock == 2 || op.fault) && got != expected) {
+    if (got && (op.lock == 2 || heldLong || op.fault) && got != expected) {
         // A command the lock or the disk stopped fails whole: the file holds
         // what it had written by then, and the state is as of that write.
         // A write that changed no byte leaves two such states alike on disk.

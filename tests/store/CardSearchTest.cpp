@@ -171,6 +171,12 @@ TEST_F(FindTest, FindsTextDeepInATenMegabyteValue)
         sqlite3_finalize(update);
     }
     CardFileSession session = open();
+    // Within the one long value the search still asks and can be cancelled.
+    int told = 0;
+    EXPECT_EQ(session.FindCard("needle", 3, Next, [&](std::int64_t, std::int64_t) { return ++told < 2; }).outcome,
+              SearchOutcome::Cancelled);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(status(session), "Card 1 of 5");
     const FindResult result = session.FindCard("needle", 3, Next);
     EXPECT_EQ(result.outcome, SearchOutcome::Found);
     EXPECT_EQ(status(session), "Card 4 of 5");

@@ -58,6 +58,50 @@ TEST(CaseFolding, MatchesLettersOfEveryCase)
     }
 }
 
+// A long value is folded a piece at a time: wherever the pieces end, the same
+// matches as whole, marks kept with their letter, and the caller hears
+// between two pieces.
+TEST(CaseFolding, PiecesMatchAsTheWhole)
+{
+    const struct {
+        const char* value;
+        const char* wanted;
+    } cases[] = {
+        {"Cafe\xCC\x81 au lait", "CAF\xC3\x89"},     // e and U+0301 are é
+        {"Caf\xC3\xA9 au lait", "cafe"},             // é is not e
+        {"eine Straße", "STRASSE"},                  // one letter for two
+        {"\xEF\xAC\x81nden", "fin"},                 // a ligature
+        {"ΟΔΌΣ οδ", "όσ ο"},                         // Greek
+        {"你好世界", "好世"},                        // no ASCII at all
+        {"\xFF\x41\xCC\x81\xFF", "\xC3\xA1\xFF"},    // bytes that are no UTF-8
+        {"x\xE2\x82 \xE2\x82\xAC", "\xE2\x82 \xE2"}, // a cut sequence
+    };
+    for (const auto& c : cases) {
+        const TextMatcher matcher(c.wanted);
+        // Cuts fall at every place of the text, after ASCII and after
+        // two-byte letters.
+        for (std::size_t pad = 0; pad < 12; ++pad) {
+            std::string umlauts;
+            for (std::size_t i = 0; i < pad; ++i)
+                umlauts += "\xC3\xB6";
+            for (const std::string& filler : {std::string(pad, 'x'), umlauts}) {
+                const std::string value = filler + c.value + filler;
+                SCOPED_TRACE(value + " / " + c.wanted);
+                const bool whole = matcher.foundIn(value);
+                EXPECT_EQ(whole, foldCase(value).find(foldCase(c.wanted)) != std::string::npos);
+                for (const std::size_t piece : {8U, 9U, 13U}) {
+                    int between = 0;
+                    const auto count = [&] { ++between; };
+                    EXPECT_EQ(matcher.foundIn(value, count, piece), whole) << "pieces of " << piece;
+                    if (!whole) {
+                        EXPECT_GE(between, static_cast<int>(value.size() / piece) - 1);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Every ASCII capital folds, the first and last of them too, and nothing
 // next to them does.
 TEST(CaseFolding, EveryAsciiCapitalAndNothingElse)
