@@ -50,8 +50,10 @@ void Table::addTimes(const std::string& file, const std::string& command, const 
     // question is the store's own cost, which CPU time shows without the
     // waits that other work on the machine adds to either side. Against the
     // shell's export, waiting for its temporary files is part of its cost,
-    // so wall time decides; the import is held to the shell's CPU time.
-    row.judgeOnCpu = against == "bare" || against == "C++ loop" || against == "sqlite3 .import";
+    // so wall time decides; the import is held to the shell's CPU time, and
+    // a card file made from a text file to the import's.
+    row.judgeOnCpu =
+        against == "bare" || against == "C++ loop" || against == "sqlite3 .import" || against == "import alone";
     row.note = std::move(note);
     add(std::move(row));
 }

@@ -6,7 +6,10 @@
 // side a process of its own, so its peak memory is its own. And the CSV
 // export next to the tab export of the same cards, both in this process.
 //
-// usage: orvane_transfer [--quick] [--work DIR] LABEL=FILE
+// And a new card file made from the CSV (its columns typed over the whole
+// file, then every card imported) next to the import alone.
+//
+// usage: orvane_transfer [--quick] [--fromfile-only] [--work DIR] LABEL=FILE
 // The card file is only read; its cards are written to text files in DIR
 // and imported into fresh card files with the same fields there.
 
@@ -17,6 +20,7 @@
 #include "store/Allocator.h"
 #include "store/CardFile.h"
 #include "store/CardFileSession.h"
+#include "store/FieldsFromText.h"
 
 #include <sqlite3.h>
 
@@ -151,6 +155,30 @@ int importChild(int argc, char* argv[], bool bare)
     return 0;
 }
 
+// New Database from the file as the window runs it: the columns read and
+// typed over the whole file, then the card file made with every card.
+int fromFileChild(int argc, char* argv[])
+{
+    if (argc != 4)
+        return 2;
+    try {
+        orvane::tuneAllocator();
+        const orvane::ImportOptions options{orvane::Separator::Comma, true, orvane::kUtf8};
+        const auto columns = orvane::readColumns(orvane::TextSample(argv[2]), options);
+        std::vector<orvane::FieldDef> fields;
+        std::vector<std::size_t> cells;
+        for (std::size_t i = 0; i < columns->types.size(); ++i) {
+            fields.push_back({columns->names.at(i), columns->types[i]});
+            cells.push_back(i);
+        }
+        orvane::createCardFileFromText(argv[3], fields, cells, fields.size(), orvane::TextSample(argv[2]), options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 std::int64_t cardsIn(const std::string& path)
 {
     orvane::CardFileSession e(path);
@@ -227,6 +255,33 @@ void benchImport(const std::string& label, const std::string& format, const std:
     g_table.add(std::move(memory));
 }
 
+// A card file from the CSV against the import alone into a card file made
+// beforehand, each a process of its own.
+void benchFromFile(const std::string& label, const std::string& csv, const orvane::CardFileSession& source,
+                   const fs::path& work, int rounds)
+{
+    const std::string self = selfPath();
+    const std::string target = (work / ("fromfile-" + label + ".orvn")).string();
+    const auto check = [&](const char* who) {
+        if (cardsIn(target) != source.state().CardCount)
+            throw std::runtime_error(std::string(who) + " did not add every card");
+    };
+    Samples made, imported;
+    for (int i = 0; i < rounds; ++i) {
+        fs::remove(target);
+        const ChildRun f = runChild({self, "--fromfile-child", csv, target}, "/dev/null");
+        check("the card file from the CSV");
+        fs::remove(target);
+        orvane::createCardFile(target, fieldsOf(source));
+        const ChildRun s = runChild({self, "--import-child", "csv", csv, target}, "/dev/null");
+        check("the import");
+        made.add(f.time);
+        imported.add(s.time);
+    }
+    fs::remove(target);
+    g_table.addTimes(label, "Card file from csv, own process", made, "import alone", imported, 1.5);
+}
+
 // Both exports walk the same cards in the same order; the CSV one adds the
 // quoting scan of every text and the shortest text of every REAL.
 void benchExport(const std::string& label, const orvane::CardFileSession& e, const std::string& tsv,
@@ -248,21 +303,26 @@ int main(int argc, char* argv[])
         return importChild(argc, argv, false);
     if (argc > 1 && std::strcmp(argv[1], "--bare-import-child") == 0)
         return importChild(argc, argv, true);
+    if (argc > 1 && std::strcmp(argv[1], "--fromfile-child") == 0)
+        return fromFileChild(argc, argv);
 
     bool quick = false;
+    bool fromFileOnly = false;
     fs::path work = fs::temp_directory_path() / "orvane-bench";
     std::vector<std::pair<std::string, std::string>> files;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--quick")
             quick = true;
+        else if (argument == "--fromfile-only")
+            fromFileOnly = true;
         else if (argument == "--work" && i + 1 < argc)
             work = argv[++i];
         else if (const auto eq = argument.find('='); eq != std::string::npos)
             files.emplace_back(argument.substr(0, eq), argument.substr(eq + 1));
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orvane_transfer [--quick] [--work DIR] LABEL=FILE...\n");
+        std::fprintf(stderr, "usage: orvane_transfer [--quick] [--fromfile-only] [--work DIR] LABEL=FILE...\n");
         return 2;
     }
     orvane::tuneAllocator();
@@ -275,9 +335,14 @@ int main(int argc, char* argv[])
             e.Load();
             const std::string tsv = (work / ("cards-" + label + ".tsv")).string();
             const std::string csv = (work / ("cards-" + label + ".csv")).string();
-            benchExport(label, e, tsv, csv, rounds);
-            benchImport(label, "tsv", tsv, e, work, rounds);
-            benchImport(label, "csv", csv, e, work, rounds);
+            if (fromFileOnly) {
+                e.ExportCards(csv, {}, orvane::ExportFormat::Csv);
+            } else {
+                benchExport(label, e, tsv, csv, rounds);
+                benchImport(label, "tsv", tsv, e, work, rounds);
+                benchImport(label, "csv", csv, e, work, rounds);
+            }
+            benchFromFile(label, csv, e, work, rounds);
             fs::remove(tsv);
             fs::remove(csv);
         }

@@ -213,16 +213,16 @@ bool isCardFile(const std::string& path)
     return query.step() && query.int64(query.column("tablecount")) == 3;
 }
 
-void createCardFile(const std::string& path, const std::vector<FieldDef>& fields)
+namespace {
+
+void createEmptyTables(Connection& connection)
 {
-    Connection connection(path, OpenMode::Create);
-    {
-        SQLite::Transaction transaction(connection.db());
-        execute(connection, kCreateLayout);
-        execute(connection, kCreateFields);
-        transaction.commit();
-    }
-    SQLite::Transaction transaction(connection.db());
+    execute(connection, kCreateLayout);
+    execute(connection, kCreateFields);
+}
+
+void defineFields(Connection& connection, const std::vector<FieldDef>& fields)
+{
     for (std::size_t i = 0; i < fields.size(); ++i) {
         Query insert(connection, kInsertField);
         insert.bind(1, columnNameFor(i));
@@ -231,7 +231,27 @@ void createCardFile(const std::string& path, const std::vector<FieldDef>& fields
         insert.run();
     }
     execute(connection, dataTableStatement(fields).c_str());
+}
+
+} // namespace
+
+void createCardFile(const std::string& path, const std::vector<FieldDef>& fields)
+{
+    Connection connection(path, OpenMode::Create);
+    {
+        SQLite::Transaction transaction(connection.db());
+        createEmptyTables(connection);
+        transaction.commit();
+    }
+    SQLite::Transaction transaction(connection.db());
+    defineFields(connection, fields);
     transaction.commit();
+}
+
+void createCardFileTables(Connection& connection, const std::vector<FieldDef>& fields)
+{
+    createEmptyTables(connection);
+    defineFields(connection, fields);
 }
 
 } // namespace orvane

@@ -147,4 +147,8 @@ void refuseNoCard(Connection& connection, std::int64_t id);
 /// rolling back what the failing step had not committed.
 void createCardFile(const std::string& path, const std::vector<FieldDef>& fields);
 
+/// The same statements in the caller's transaction on `connection`, which
+/// then holds them all or none.
+void createCardFileTables(Connection& connection, const std::vector<FieldDef>& fields);
+
 } // namespace orvane

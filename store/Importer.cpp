@@ -19,13 +19,14 @@ namespace {
 // Reading the clock costs more than a short card; it is read every so many.
 constexpr std::int64_t kCardsPerLook = 256;
 
-[[noreturn]] void refuseCell(ExactNumber outcome, const RecordReader& reader, std::size_t i, const std::string& field)
+[[noreturn]] void refuseCell(ExactNumber outcome, const RecordReader& reader, std::size_t cell,
+                             const std::string& field)
 {
     using enum StoreError::Code;
     const StoreError::Code code = outcome == ExactNumber::NotWhole     ? ImportNotWholeNumber
                                   : outcome == ExactNumber::OutOfRange ? ImportOutOfRange
                                                                        : ImportNotNumber;
-    throw StoreError(code, reader.cellLine(i), field, reader.cell(i));
+    throw StoreError(code, reader.cellLine(cell), field, reader.cell(cell));
 }
 
 // Collects ids as runs: a file's ids mostly grow by one, one run then.
@@ -66,8 +67,8 @@ private:
 // insert itself. RETURNING names each card's id, whatever the id column is.
 class CardBatch {
 public:
-    CardBatch(Connection& connection, const ImportFields& fields, IdRuns& ids)
-        : connection_(connection), fields_(fields), ids_(ids), count_(fields.columns.size())
+    CardBatch(Connection& connection, const ImportFields& fields, const CellMap* map, IdRuns& ids)
+        : connection_(connection), fields_(fields), map_(map), ids_(ids), count_(fields.columns.size())
     {
         const auto variables =
             static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
@@ -124,7 +125,8 @@ private:
 
     void take(const RecordReader& reader, std::size_t i, std::size_t cell)
     {
-        const std::string_view text = i < reader.size() ? reader.cell(i) : std::string_view();
+        const std::size_t from = map_ ? map_->cells[i] : i;
+        const std::string_view text = from < reader.size() ? reader.cell(from) : std::string_view();
         const std::string& field = fields_.names[i];
         switch (fields_.types[i]) {
         case FieldType::Text:
@@ -136,7 +138,8 @@ private:
                 if (const ExactNumber outcome = exactInteger(text, value); outcome != ExactNumber::Valid)
                     // Text that is no number is no whole number either, and
                     // that is what the field asks for.
-                    refuseCell(outcome == ExactNumber::NotNumber ? ExactNumber::NotWhole : outcome, reader, i, field);
+                    refuseCell(outcome == ExactNumber::NotNumber ? ExactNumber::NotWhole : outcome, reader, from,
+                               field);
             numbers_[cell].whole = value;
             return;
         }
@@ -144,7 +147,7 @@ private:
             double value = 0.0;
             if (!text.empty())
                 if (const ExactNumber outcome = exactReal(text, value); outcome != ExactNumber::Valid)
-                    refuseCell(outcome, reader, i, field);
+                    refuseCell(outcome, reader, from, field);
             numbers_[cell].real = value;
             return;
         }
@@ -158,6 +161,7 @@ private:
 
     Connection& connection_;
     const ImportFields& fields_;
+    const CellMap* map_;
     IdRuns& ids_;
     std::size_t count_;
     std::size_t rows_ = 1;
@@ -168,6 +172,14 @@ private:
 };
 
 } // namespace
+
+RecordReader::ReadListener askingOnBytes(ProgressThrottle& throttle)
+{
+    return [&throttle](std::int64_t bytes) {
+        throttle.raiseTotal(bytes);
+        throttle.askWhenDue();
+    };
+}
 
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names)
 {
@@ -193,46 +205,48 @@ ImportResult importCards(const std::string& database, const ImportFields& fields
                          const ImportOptions& options, const ImportProgress& progress)
 {
     ProgressThrottle throttle(progress);
-    // Bytes count too, so that one long record still shows it goes on and
-    // can be cancelled.
-    RecordReader reader(std::move(source), options.separator, options.encoding, [&](std::int64_t bytes) {
-        throttle.raiseTotal(bytes);
-        throttle.askWhenDue();
-    });
-    ImportResult result;
+    RecordReader reader(std::move(source), options.separator, options.encoding, askingOnBytes(throttle));
     try {
         throttle.ask();
         Connection connection(database);
         SQLite::Transaction transaction(connection.db());
-        IdRuns ids;
-        {
-            CardBatch batch(connection, fields, ids);
-            // A record beyond what SQLite takes in one row is refused before
-            // it fills the memory (a device that never ends is one such),
-            // the header's too; the header's cells are not counted.
-            const auto longest = static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1));
-            const std::size_t count = fields.columns.size();
-            reader.setLimits(static_cast<std::size_t>(-1), longest);
-            if (options.firstLineNames)
-                reader.next();
-            reader.setLimits(std::max<std::size_t>(count, 1), longest);
-            while (reader.next()) {
-                if (reader.size() > count)
-                    throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
-                batch.add(reader);
-                ++result.added;
-                throttle.add(1);
-                if (result.added % kCardsPerLook == 0)
-                    throttle.askWhenDue();
-            }
-            batch.flush();
-        }
+        ImportResult result = importInto(connection, fields, reader, options, throttle);
         throttle.throughStatements(connection, [&] { transaction.commit(); });
-        result.ids = std::move(ids).sorted();
+        return result;
     } catch (const Cancelled&) {
         // The transaction has rolled back on the way out: nothing was added.
         return ImportResult{true, 0, {}};
     }
+}
+
+ImportResult importInto(Connection& connection, const ImportFields& fields, RecordReader& reader,
+                        const ImportOptions& options, ProgressThrottle& throttle, const CellMap* map)
+{
+    ImportResult result;
+    IdRuns ids;
+    {
+        CardBatch batch(connection, fields, map, ids);
+        // A record beyond what SQLite takes in one row is refused before
+        // it fills the memory (a device that never ends is one such),
+        // the header's too; the header's cells are not counted.
+        const auto longest = static_cast<std::size_t>(sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1));
+        const std::size_t width = map ? map->width : fields.columns.size();
+        reader.setLimits(static_cast<std::size_t>(-1), longest);
+        if (options.firstLineNames)
+            reader.next();
+        reader.setLimits(std::max<std::size_t>(width, 1), longest);
+        while (reader.next()) {
+            if (reader.size() > width)
+                throw StoreError(StoreError::Code::ImportTooManyCells, reader.line(), {}, {});
+            batch.add(reader);
+            ++result.added;
+            throttle.add(1);
+            if (result.added % kCardsPerLook == 0)
+                throttle.askWhenDue();
+        }
+        batch.flush();
+    }
+    result.ids = std::move(ids).sorted();
     return result;
 }
 

@@ -4,11 +4,14 @@
 #include "store/Progress.h"
 #include "store/TextRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace orvane {
+
+class Connection;
 
 /// How the file to import is read.
 struct ImportOptions {
@@ -24,6 +27,16 @@ struct ImportFields {
     std::vector<std::string> columns;
     std::vector<FieldType> types;
     std::vector<std::string> names;
+};
+
+/// Which of a record's cells go to which field, where they are not cell i
+/// to field i.
+struct CellMap {
+    /// The record's cell each field takes; one past any record's end (as
+    /// SIZE_MAX) gives the field its default.
+    std::vector<std::size_t> cells;
+    /// The cells a record may have.
+    std::size_t width = 0;
 };
 
 /// The ids from first to last.
@@ -46,6 +59,11 @@ struct ImportResult {
 /// the import, adding nothing.
 using ImportProgress = ProgressListener;
 
+/// A reader's listener for a long command: the bytes read so far count as
+/// the total, and the throttle asks when due, so that one long record still
+/// shows it goes on and can be cancelled.
+RecordReader::ReadListener askingOnBytes(ProgressThrottle& throttle);
+
 /// Whether the cells name the fields, one by one, letter case ignored.
 bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<std::string>& names);
 
@@ -65,6 +83,11 @@ bool holdsFieldNames(const std::vector<std::string>& cells, const std::vector<st
 /// that cannot be read leaves the card file untouched.
 ImportResult importCards(const std::string& database, const ImportFields& fields, TextSample source,
                          const ImportOptions& options, const ImportProgress& progress = {});
+/// The same on a connection inside the caller's transaction, from a reader
+/// of the source; the caller commits. Throws Cancelled when cancelled.
+/// With `map`, the fields take the cells it names.
+ImportResult importInto(Connection& connection, const ImportFields& fields, RecordReader& reader,
+                        const ImportOptions& options, ProgressThrottle& throttle, const CellMap* map = nullptr);
 /// The same from the file at `source`, opened without waiting.
 ImportResult importCards(const std::string& database, const ImportFields& fields, const std::string& source,
                          const ImportOptions& options, const ImportProgress& progress = {});

@@ -809,6 +809,57 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Field Type</source>
         <translation>Feldtyp</translation>
     </message>
+    <message>
+        <source>From File ...</source>
+        <translation>Aus Datei …</translation>
+    </message>
+    <message>
+        <source>Change Field</source>
+        <translation>Feld ändern</translation>
+    </message>
+</context>
+<context>
+    <name>TFieldsFromFile</name>
+    <message>
+        <source>Fields From File</source>
+        <translation>Felder aus Datei</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Trennzeichen</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation>Zeichenkodierung</translation>
+    </message>
+    <message>
+        <source>First line holds field names</source>
+        <translation>Erste Zeile enthält Feldnamen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>TFindDialog</name>
@@ -1104,6 +1155,15 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <source>Please enter a valid field name.</source>
         <translation>Bitte geben Sie einen gültigen Feldnamen ein.</translation>
     </message>
+    <message>
+        <source>Fields From File</source>
+        <translation>Felder aus Datei</translation>
+    </message>
+    <message>
+        <source>Field %1</source>
+        <extracomment>The name of a field taken from a text file&apos;s column that has no name.</extracomment>
+        <translation>Feld %1</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TFindDialog</name>
@@ -1157,6 +1217,18 @@ Die Kartei wird nicht angelegt.</translation>
     <message>
         <source>The database is not a valid Orvane database.</source>
         <translation>Die Datei ist keine gültige Orvane-Kartei.</translation>
+    </message>
+    <message>
+        <source>The database was not created.</source>
+        <translation>Die Kartei wurde nicht angelegt.</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Neue Kartei</translation>
+    </message>
+    <message>
+        <source>The import was cancelled.</source>
+        <translation>Der Import wurde abgebrochen.</translation>
     </message>
 </context>
 <context>

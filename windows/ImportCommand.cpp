@@ -10,10 +10,15 @@
 #include <QFile>
 
 namespace orvane {
-namespace {
 
-// What is wrong with the file itself, as against the card file or the machine.
-bool aboutTheFile(StoreError::Code code)
+ImportCommand::ImportCommand(QWidget& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
+
+QString ImportCommand::fileFilter()
+{
+    return tr("Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)");
+}
+
+bool ImportCommand::aboutTheFile(StoreError::Code code)
 {
     using enum StoreError::Code;
     switch (code) {
@@ -32,16 +37,12 @@ bool aboutTheFile(StoreError::Code code)
     }
 }
 
-} // namespace
-
-ImportCommand::ImportCommand(QWidget& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
-
 bool ImportCommand::ask(CardFileSession& session)
 {
     sample_.reset();
     FileDialogRequest request;
     request.title = tr("Import Cards From...");
-    request.filter = tr("Text files (*.txt *.tab *.tsv);;Comma-separated (*.csv);;Any file (*)");
+    request.filter = fileFilter();
     request.initialPath = source_;
     const QString source = prompts_.openFile(&window_, request);
     if (source.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Errors.h"
 #include "store/Importer.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,12 @@ class ImportCommand {
 
 public:
     ImportCommand(QWidget& window, Prompts& prompts);
+
+    /// The kinds of text file offered, for every dialog that reads one.
+    static QString fileFilter();
+    /// Whether the failure is about the text file itself, as against the
+    /// card file or the machine: the user is told, and the command ends.
+    static bool aboutTheFile(StoreError::Code code);
 
     /// Saves the pending edits, asks for the file, reads its beginning
     /// (with a progress dialog, as a pipe may be slow) and asks how to read

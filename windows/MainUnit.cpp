@@ -3,10 +3,13 @@
 #include "ui_MainUnit.h"
 
 #include "store/CardFile.h"
+#include "store/FieldsFromText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/ErrorGuard.h"
 #include "windows/HelpPage.h"
+#include "windows/ImportCommand.h"
 #include "windows/Placement.h"
+#include "windows/ProgressDialog.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
 
@@ -205,10 +208,12 @@ void TMainForm::DBnewButtonClick(QObject* sender)
 
         int result = QDialog::Rejected;
         std::vector<FieldDef> fields;
+        std::optional<FieldsSource> source;
         {
             TFieldCreator creator(prompts_, this);
             result = creator.exec();
             fields = creator.fields();
+            source = creator.source();
         }
         if (result != QDialog::Accepted) {
             prompts_.inform(this, tr("Create Database Alert"),
@@ -220,9 +225,36 @@ void TMainForm::DBnewButtonClick(QObject* sender)
                             tr("There are no fields defined.\nThe database will not be created."));
             return;
         }
-        createCardFile(QFile::encodeName(path).toStdString(), fields);
+        if (!source)
+            createCardFile(QFile::encodeName(path).toStdString(), fields);
+        else if (!createFromFile(path, fields, *source))
+            return;
         OpenEditor(sender, path);
     });
+}
+
+bool TMainForm::createFromFile(const QString& path, const std::vector<FieldDef>& fields, const FieldsSource& source)
+{
+    const QString caption = tr("Create Database Alert");
+    const QString notCreated = tr("The database was not created.");
+    try {
+        ProgressDialog progress(this, tr("New Database"), ProgressDialog::Count::Read);
+        const ImportResult result =
+            createCardFileFromText(QFile::encodeName(path).toStdString(), fields, source.cells, source.width,
+                                   TextSample(QFile::encodeName(source.path).toStdString(), progress.listener()),
+                                   source.options, progress.listener());
+        if (!result.cancelled)
+            return true;
+    } catch (const Cancelled&) {
+        // Cancelled while the file's beginning was read: nothing was made.
+    } catch (const StoreError& e) {
+        if (!ImportCommand::aboutTheFile(e.code()))
+            throw;
+        prompts_.inform(this, caption, failureText(e) + QLatin1Char('\n') + notCreated);
+        return false;
+    }
+    prompts_.inform(this, caption, tr("The import was cancelled.") + QLatin1Char('\n') + notCreated);
+    return false;
 }
 
 void TMainForm::DBopenButtonClick(QObject* sender)

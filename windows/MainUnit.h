@@ -3,6 +3,7 @@
 // The start window (New Database, Open Database, Quit, the Help link) and
 // the pieces only it draws: its help link, its picture and the program's icon.
 
+#include "store/CardFile.h"
 #include "windows/Prompts.h"
 
 #include <QIcon>
@@ -10,12 +11,15 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class TMainForm;
 }
 
 namespace orvane {
+
+struct FieldsSource;
 
 /// The program's icon at every size it is drawn in.
 QIcon applicationIcon();
@@ -90,6 +94,10 @@ public:
     static QString cardFileFilter();
 
 private:
+    /// Makes the card file with the text file's cards; false when it was not
+    /// made and the user has been told why.
+    bool createFromFile(const QString& path, const std::vector<FieldDef>& fields, const FieldsSource& source);
+
     std::unique_ptr<Ui::TMainForm> ui;
     Prompts& prompts_;
 };

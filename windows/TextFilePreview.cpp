@@ -1,5 +1,6 @@
 #include "windows/TextFilePreview.h"
 
+#include "store/FieldsFromText.h"
 #include "store/Importer.h"
 #include "windows/CardText.h"
 
@@ -129,11 +130,12 @@ std::vector<std::vector<std::string>> TextFilePreview::records(std::size_t limit
 
 void TextFilePreview::guessHeader()
 {
-    if (fieldNames_.empty())
-        return;
     const auto first = records(1);
     const QSignalBlocker quiet(controls_.firstLineNames);
-    controls_.firstLineNames->setChecked(!first.empty() && holdsFieldNames(first.front(), fieldNames_));
+    // Without fields to match, the line is taken by how it reads.
+    controls_.firstLineNames->setChecked(
+        !first.empty()
+        && (fieldNames_.empty() ? looksLikeFieldNames(first.front()) : holdsFieldNames(first.front(), fieldNames_)));
 }
 
 void TextFilePreview::showPreview()

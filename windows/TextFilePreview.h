@@ -35,7 +35,8 @@ public:
 
     /// `sample` must outlive this. `fieldNames` head the preview's columns
     /// and are what the first line is matched against; without them the
-    /// columns are numbered, or named by the first line when it holds names.
+    /// columns are numbered, or named by the first line when it holds names,
+    /// which is guessed by how the line reads (looksLikeFieldNames).
     TextFilePreview(const TextSample& sample, Controls controls, std::vector<std::string> fieldNames, QObject* parent);
 
     Separator separator() const;

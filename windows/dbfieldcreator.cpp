@@ -2,12 +2,17 @@
 
 #include "ui_dbfieldcreator.h"
 
+#include "store/FieldsFromText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/ErrorGuard.h"
+#include "windows/ImportCommand.h"
 #include "windows/ListGrid.h"
 #include "windows/Placement.h"
+#include "windows/ProgressDialog.h"
+#include "windows/fieldsfromfile.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +22,12 @@
 #include <QTableWidgetItem>
 
 namespace orvane {
+namespace {
+
+// Which cell of the text file's records a row's field takes; rows typed in take none.
+constexpr int kCellRole = Qt::UserRole + 1;
+
+} // namespace
 
 // Only blanks and control characters go; other Unicode spaces are part of the name.
 QString trimmedFieldName(const QString& text)
@@ -84,6 +95,8 @@ TFieldCreator::TFieldCreator(Prompts& prompts, QWidget* owner)
 
     connect(ui->BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(ui->BtnAdd); });
     connect(ui->BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(ui->BtnDelete); });
+    connect(ui->BtnChange, &QPushButton::clicked, this, [this] { BtnChangeClick(ui->BtnChange); });
+    connect(ui->BtnFromFile, &QPushButton::clicked, this, [this] { BtnFromFileClick(ui->BtnFromFile); });
     connect(ui->BtnFinished, &QPushButton::clicked, this, &QDialog::accept);
     pressFocusedButtonsOnEnter(*this);
 }
@@ -93,14 +106,20 @@ TFieldCreator::~TFieldCreator() = default;
 void TFieldCreator::BtnAddClick(QObject*)
 {
     guarded(this, prompts_, [&] {
-        const QString name = trimmedFieldName(ui->FieldNameEdit->text());
-        const auto type = ui->FieldTypeComboBox->currentData().value<FieldType>();
-        if (name.isEmpty()) {
-            tellNameIsEmpty(prompts_, this);
-            return;
-        }
-        ListGrid::append(*ui->FieldStringGrid, {name, name}, {fieldTypeName(type), QVariant::fromValue(type)});
+        if (const auto field = typedField())
+            ListGrid::append(*ui->FieldStringGrid, {field->first, field->first},
+                             {fieldTypeName(field->second), QVariant::fromValue(field->second)});
     });
+}
+
+std::optional<std::pair<QString, FieldType>> TFieldCreator::typedField()
+{
+    const QString name = trimmedFieldName(ui->FieldNameEdit->text());
+    if (name.isEmpty()) {
+        tellNameIsEmpty(prompts_, this);
+        return std::nullopt;
+    }
+    return std::pair{name, ui->FieldTypeComboBox->currentData().value<FieldType>()};
 }
 
 void TFieldCreator::BtnDeleteClick(QObject*)
@@ -109,6 +128,98 @@ void TFieldCreator::BtnDeleteClick(QObject*)
         if (const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid))
             ui->FieldStringGrid->removeRow(*row);
     });
+}
+
+void TFieldCreator::BtnChangeClick(QObject*)
+{
+    guarded(this, prompts_, [&] {
+        const auto field = typedField();
+        if (!field)
+            return;
+        const auto row = ListGrid::currentRow(this, prompts_, *ui->FieldStringGrid);
+        if (!row)
+            return;
+        // The row keeps its place, and so the column of a text file it takes.
+        QTableWidgetItem* nameItem = ui->FieldStringGrid->item(*row, 0);
+        nameItem->setText(field->first);
+        nameItem->setData(Qt::UserRole, field->first);
+        QTableWidgetItem* typeItem = ui->FieldStringGrid->item(*row, 1);
+        typeItem->setText(fieldTypeName(field->second));
+        typeItem->setData(Qt::UserRole, QVariant::fromValue(field->second));
+    });
+}
+
+void TFieldCreator::BtnFromFileClick(QObject*)
+{
+    guarded(this, prompts_, [&] {
+        const QString caption = tr("Fields From File");
+        FileDialogRequest request;
+        request.title = caption;
+        request.filter = ImportCommand::fileFilter();
+        if (source_)
+            request.initialPath = source_->path;
+        const QString path = prompts_.openFile(this, request);
+        if (path.isEmpty())
+            return;
+        try {
+            std::optional<TextSample> sample;
+            {
+                ProgressDialog progress(this, caption, ProgressDialog::Count::Read);
+                sample.emplace(QFile::encodeName(path).toStdString(), progress.listener());
+            }
+            ImportOptions options;
+            {
+                TFieldsFromFile dialog(*sample, this);
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                options = dialog.options();
+            }
+            std::optional<TextColumns> columns;
+            {
+                ProgressDialog progress(this, caption, ProgressDialog::Count::Read);
+                columns = readColumns(std::move(*sample), options, progress.listener());
+            }
+            if (!columns)
+                return; // cancelled: the list stays as it was
+            takeColumns(path, options, *columns);
+        } catch (const Cancelled&) {
+            return;
+        } catch (const StoreError& e) {
+            if (!ImportCommand::aboutTheFile(e.code()))
+                throw;
+            prompts_.inform(this, caption, failureText(e));
+        }
+    });
+}
+
+void TFieldCreator::takeColumns(const QString& path, const ImportOptions& options, const TextColumns& columns)
+{
+    QTableWidget* grid = ui->FieldStringGrid;
+    grid->setRowCount(0);
+    for (std::size_t i = 0; i < columns.types.size(); ++i) {
+        QString name =
+            i < columns.names.size() ? trimmedFieldName(QString::fromStdString(columns.names[i])) : QString();
+        if (name.isEmpty())
+            //: The name of a field taken from a text file's column that has no name.
+            name = tr("Field %1").arg(i + 1);
+        const FieldType type = columns.types[i];
+        ListGrid::append(*grid, {name, name}, {fieldTypeName(type), QVariant::fromValue(type)});
+        grid->item(grid->rowCount() - 1, 0)->setData(kCellRole, QVariant::fromValue(i));
+    }
+    source_ = FieldsSource{path, options, columns.types.size(), {}};
+}
+
+std::optional<FieldsSource> TFieldCreator::source() const
+{
+    if (!source_)
+        return std::nullopt;
+    FieldsSource source = *source_;
+    const QTableWidget* grid = ui->FieldStringGrid;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QVariant cell = grid->item(row, 0)->data(kCellRole);
+        source.cells.push_back(cell.isValid() ? cell.value<std::size_t>() : kNoCell);
+    }
+    return source;
 }
 
 std::vector<FieldDef> TFieldCreator::fields() const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "store/CardFile.h"
+#include "store/Importer.h"
 #include "windows/Prompts.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -15,6 +18,8 @@ class TFieldCreator;
 class QComboBox;
 
 namespace orvane {
+
+struct TextColumns;
 
 // What the two field dialogs (this one and Change Fields) share.
 
@@ -27,8 +32,20 @@ void fillTypeBox(QComboBox& box);
 /// Tells the user that a field needs a name.
 void tellNameIsEmpty(Prompts& prompts, QWidget* dialog);
 
-/// Lists the fields of a new card file: a name and a type per row. Finished
-/// accepts; closing by the frame rejects, Escape does nothing. Touches no file.
+/// The text file whose columns the fields were taken from, to become the
+/// new card file's cards.
+struct FieldsSource {
+    QString path;
+    ImportOptions options;
+    /// The cells its widest record has.
+    std::size_t width = 0;
+    /// For each field listed, the cell it takes, or kNoCell.
+    std::vector<std::size_t> cells;
+};
+
+/// Lists the fields of a new card file: a name and a type per row, typed in
+/// or taken from a text file's columns. Finished accepts; closing by the
+/// frame rejects, Escape does nothing. Reads a text file, writes none.
 class TFieldCreator : public QDialog {
     Q_OBJECT
 
@@ -38,9 +55,13 @@ public:
 
     void BtnAddClick(QObject* sender);
     void BtnDeleteClick(QObject* sender);
+    void BtnChangeClick(QObject* sender);
+    void BtnFromFileClick(QObject* sender);
 
     /// The listed fields, in the order shown.
     std::vector<FieldDef> fields() const;
+    /// The text file the fields were taken from, if any.
+    std::optional<FieldsSource> source() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,9 +69,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The name and type in the boxes, or nothing once the user has been
+    /// told that the name is empty.
+    std::optional<std::pair<QString, FieldType>> typedField();
+    void takeColumns(const QString& path, const ImportOptions& options, const TextColumns& columns);
+
     std::unique_ptr<Ui::TFieldCreator> ui;
     Prompts& prompts_;
     bool placed_ = false;
+    std::optional<FieldsSource> source_;
 };
 
 } // namespace orvane

@@ -198,8 +198,8 @@ def create_card_file_by_keyboard(app, start, path):
     xdotool("key", "Return")
     wait_for("the second field in the list",
              lambda: list_rows(dialog) == [("Title", "TEXT"), ("Count", "INTEGER")])
-    for caption in ("Delete Field", "Finished", "grid", "Field name", "combo box", "Add Field",
-                    "Delete Field", "Finished"):
+    for caption in ("Delete Field", "Finished", "grid", "Change Field", "From File ...", "Field name",
+                    "combo box", "Add Field", "Delete Field", "Finished"):
         xdotool("key", "Tab")
         expect_focus(dialog, what, caption)
     if list_rows(dialog) != [("Title", "TEXT"), ("Count", "INTEGER")]:

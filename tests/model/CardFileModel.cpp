@@ -234,8 +234,8 @@ std::optional<std::int64_t> exactInteger(const std::string& text)
     const auto number = exactReal(text);
     if (!number)
         return std::nullopt;
-    spellsNumber(text, start, whole);
-    if (whole) {
+    // An infinity word is a number but no whole one.
+    if (spellsNumber(text, start, whole) && whole) {
         errno = 0;
         const long long exact = std::strtoll(text.c_str() + start, nullptr, 10);
         if (errno == ERANGE)

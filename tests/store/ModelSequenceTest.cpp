@@ -71,6 +71,18 @@ TEST(ModelSequence, SortKeepsItsFieldsWhenAnotherTakesTheirName)
     });
 }
 
+// An infinite REAL stored by another program, its field then retyped to
+// INTEGER: the change is refused, as no whole number is infinite.
+TEST(ModelSequence, InfinityIsNoWholeNumberWhenATypeChanges)
+{
+    expectModelHolds({
+        {Op::Load},
+        {Op::Fields, 1336, 31423, 14233},
+        {Op::OtherInsert, 22049, 13548, 8917},
+        {Op::Fields, 4092, 2882, 11747},
+    });
+}
+
 TEST(ModelSequence, EditSavedWithoutMovingShowsTheCardsNewPlace)
 {
     TempDir dir;

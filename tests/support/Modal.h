@@ -41,6 +41,21 @@ public:
         timer_.start();
     }
 
+    /// The same once `ready` holds for the window too: for a window that is
+    /// modal again while the command that it started still runs.
+    template <class W>
+    void thenWhen(std::function<bool(W*)> ready, std::function<void(W*)> act)
+    {
+        steps_.push_back([ready = std::move(ready), act = std::move(act)](QWidget* modal) {
+            W* window = qobject_cast<W*>(modal);
+            if (!window || !ready(window))
+                return false;
+            act(window);
+            return true;
+        });
+        timer_.start();
+    }
+
     int pending() const { return int(steps_.size()); }
 
 private:

@@ -9,6 +9,7 @@
 #include "windows/ComboBoxAccessibility.h"
 #include "windows/finddialog.h"
 #include "windows/dbfieldcreator.h"
+#include "windows/fieldsfromfile.h"
 #include "windows/dbsort.h"
 #include "store/TextRecords.h"
 #include "windows/importcards.h"
@@ -70,6 +71,23 @@ private slots:
                                            << "Separator"
                                            << "Comma"
                                            << "Semicolon";
+        const MakeWindow fromFile = [](TestPrompts&, const QString& folder) {
+            const QString source = folder + QStringLiteral("/list.csv");
+            QFile file(source);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("Ann,34\n");
+            static std::optional<orvane::TextSample> sample;
+            sample.emplace(source.toStdString());
+            return std::make_unique<orvane::TFieldsFromFile>(*sample, nullptr);
+        };
+        QTest::newRow("Fields from file: Separator") << fromFile << "FromFileSeparator"
+                                                     << "Separator"
+                                                     << "Comma"
+                                                     << "Semicolon";
+        QTest::newRow("Fields from file: Encoding") << fromFile << "FromFileEncoding"
+                                                    << "Encoding"
+                                                    << "Unicode (UTF-8)"
+                                                    << "Unicode (UTF-16)";
         const MakeWindow sort = [](TestPrompts& prompts, const QString&) {
             auto dialog = std::make_unique<orvane::TDBSort>(prompts, nullptr);
             dialog->setFieldNames({"Name", "Age"});

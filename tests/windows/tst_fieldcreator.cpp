@@ -29,6 +29,8 @@ struct Creator {
     QPushButton* remove = child<QPushButton>(dialog, "BtnDelete");
     QPushButton* finished = child<QPushButton>(dialog, "BtnFinished");
     QTableWidget* grid = child<QTableWidget>(dialog, "FieldStringGrid");
+    QPushButton* change = child<QPushButton>(dialog, "BtnChange");
+    QPushButton* fromFile = child<QPushButton>(dialog, "BtnFromFile");
 
     Creator() { dialog.show(); }
 
@@ -71,6 +73,7 @@ private slots:
     void typeStaysSelected();
     void deleteOnEmptyGridIsRefused();
     void deleteRemovesTheSelectedRow();
+    void changeRewritesTheChosenRow();
     void finishedWithoutRowsIsOkAndEmpty();
     void frameCloseIsCancel();
     void longNamesAreKeptWhole();
@@ -102,6 +105,9 @@ void TestFieldCreator::layout()
         {"BtnDelete", {170, 64, 140, 25}, QStringLiteral("Delete Field")},
         {"BtnFinished", {320, 64, 140, 25}, QStringLiteral("Finished")},
         {"FieldStringGrid", {10, 96, 450, 194}, QString()},
+        // Beside the caption, the two buttons that came later.
+        {"BtnChange", {170, 4, 140, 25}, QStringLiteral("Change Field")},
+        {"BtnFromFile", {320, 4, 140, 25}, QStringLiteral("From File ...")},
     };
     for (const auto& control : controls) {
         QWidget* widget = child<QWidget>(c.dialog, control.name);
@@ -136,7 +142,7 @@ void TestFieldCreator::layout()
     // Tab order, walked with the keyboard.
     QVERIFY(QTest::qWaitForWindowActive(&c.dialog));
     c.name->setFocus();
-    const QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.name};
+    const QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.change, c.fromFile, c.name};
     for (QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -264,6 +270,31 @@ void TestFieldCreator::deleteRemovesTheSelectedRow()
     QVERIFY(c.prompts.shown.isEmpty()); // no question asked
 }
 
+// Change Field gives the chosen row the name and type in the boxes, in its
+// place; it refuses as Add Field and Delete Field do.
+void TestFieldCreator::changeRewritesTheChosenRow()
+{
+    Creator c;
+    QTest::mouseClick(c.change, Qt::LeftButton);
+    c.addField(QStringLiteral("First"));
+    c.addField(QStringLiteral("Second"), 1);
+    c.addField(QStringLiteral("Third"), 2);
+    c.clickRow(1);
+    c.name->clear();
+    QTest::keyClicks(c.name, QStringLiteral("  Zweite "));
+    c.type->setCurrentIndex(2);
+    QTest::mouseClick(c.change, Qt::LeftButton);
+    QCOMPARE(c.rows(), (QStringList{"First TEXT", "Zweite REAL", "Third REAL"}));
+    QCOMPARE(c.grid->item(1, 1)->text(), QStringLiteral("REAL"));
+
+    c.name->clear();
+    QTest::mouseClick(c.change, Qt::LeftButton);
+    QCOMPARE(c.rows(), (QStringList{"First TEXT", "Zweite REAL", "Third REAL"}));
+    QCOMPARE(c.prompts.shown.size(), 2);
+    QCOMPARE(c.prompts.shown[0].caption, QStringLiteral("Invalid Field Name")); // nothing typed yet
+    QCOMPARE(c.prompts.shown[1].caption, QStringLiteral("Invalid Field Name"));
+}
+
 void TestFieldCreator::finishedWithoutRowsIsOkAndEmpty()
 {
     Creator c;
@@ -320,7 +351,7 @@ void TestFieldCreator::tabLeavesTheGrid()
     QVERIFY(QTest::qWaitForWindowActive(&c.dialog));
     c.name->setFocus();
 
-    QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.name};
+    QList<QWidget*> order{c.type, c.add, c.remove, c.finished, c.grid, c.change, c.fromFile, c.name};
     if (backwards) {
         std::reverse(order.begin(), order.end());
         order.removeFirst();

@@ -16,6 +16,7 @@
 #include "windows/cardpicker.h"
 #include "windows/dbeditor.h"
 #include "windows/dbfieldcreator.h"
+#include "windows/fieldsfromfile.h"
 #include "windows/dbsort.h"
 
 #include <QAbstractButton>
@@ -161,6 +162,35 @@ Texts tour(const QString& folder)
         // Cancelled by the close box this time.
         prompts.fileAnswers.push_back(folder + "/new.orvn");
         script.then<TFieldCreator>([](TFieldCreator* creator) { creator->reject(); });
+        child<QPushButton>(start, "DBnewButton")->click();
+
+        // From File ...: its preview, then a file that no longer reads as
+        // the columns it gave, so the card file is not made.
+        const QString source = folder + "/numbers.csv";
+        const auto write = [&](const char* bytes) {
+            QFile file(source);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(bytes);
+        };
+        write("1,2\n3,4\n");
+        prompts.fileAnswers.push_back(folder + "/new.orvn");
+        prompts.fileAnswers.push_back(source);
+        script.then<TFieldCreator>([](TFieldCreator* creator) {
+            QTimer::singleShot(0, creator, [creator] { child<QPushButton>(*creator, "BtnFromFile")->click(); });
+        });
+        script.then<orvane::TFieldsFromFile>([&](orvane::TFieldsFromFile* preview) {
+            collect(texts, *preview);
+            // The encodings keep their names in every language.
+            texts.removeIf([](const auto& text) {
+                return text.first.contains("/FromFileEncoding(") && text.first.contains(":item");
+            });
+            preview->accept();
+        });
+        script.thenWhen<TFieldCreator>([](TFieldCreator* creator) { return creator->source().has_value(); },
+                                       [&](TFieldCreator* creator) {
+                                           write("1,2\n3,x\n");
+                                           child<QPushButton>(*creator, "BtnFinished")->click();
+                                       });
         child<QPushButton>(start, "DBnewButton")->click();
 
         // A database that is no card file, and a file that is no database.
