@@ -1164,6 +1164,10 @@ Bitte wählen Sie eine Datei in einem Ordner, in den geschrieben werden kann.</t
         <extracomment>The name of a field taken from a text file&apos;s column that has no name.</extracomment>
         <translation>Feld %1</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a file saved on a disk. A new card file reads its fields and then its cards from the file, so it must be one.</source>
+        <translation>„%1“ ist keine auf einem Datenträger gespeicherte Datei. Eine neue Kartei liest erst ihre Felder und dann ihre Karten aus der Datei, daher muss sie eine sein.</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TFindDialog</name>

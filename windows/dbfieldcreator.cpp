@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTableWidgetItem>
+
+#include <filesystem>
 
 namespace orvane {
 namespace {
@@ -161,6 +164,16 @@ void TFieldCreator::BtnFromFileClick(QObject*)
         const QString path = prompts_.openFile(this, request);
         if (path.isEmpty())
             return;
+        // The file is read for its columns now and for its cards on Finished:
+        // a pipe or a device would give the second reading nothing.
+        std::error_code unknown;
+        if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), unknown)) {
+            prompts_.inform(this, caption,
+                            tr("\"%1\" is not a file saved on a disk. A new card file reads its fields and then its "
+                               "cards from the file, so it must be one.")
+                                .arg(QFileInfo(path).fileName()));
+            return;
+        }
         try {
             std::optional<TextSample> sample;
             {

@@ -85,6 +85,7 @@ private slots:
     void cancelledPreviewKeepsTheList();
     void refusedLineLeavesNoFile();
     void cancelledImportLeavesNoFile();
+    void aPipeIsRefusedBeforeItIsRead();
 
 private:
     QString pathOf(const char* name) const { return dir_->filePath(QLatin1String(name)); }
@@ -309,6 +310,31 @@ void TestFromFile::cancelledImportLeavesNoFile()
     QCOMPARE(prompts_->shown.last().caption, QStringLiteral("Create Database Alert"));
     QCOMPARE(prompts_->shown.last().text, QStringLiteral("The import was cancelled.\nThe database was not created."));
     QCOMPARE(filesInFolder(), QStringList{"slow.csv"});
+}
+
+// A pipe gives its text once, and a new card file would read it twice: it
+// is refused before the window waits on it, and the list stays as it was.
+void TestFromFile::aPipeIsRefusedBeforeItIsRead()
+{
+    const QString source = pathOf("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    prompts_->fileAnswers = {pathOf("cards.orvn"), source};
+    script_->then<TFieldCreator>([this](TFieldCreator* creator) {
+        QTest::keyClicks(child<QLineEdit>(*creator, "FieldNameEdit"), "Typed");
+        QTest::keyClick(child<QLineEdit>(*creator, "FieldNameEdit"), Qt::Key_Return);
+        press(child<QPushButton>(*creator, "BtnFromFile"));
+        listed_ = rowsOf(*child<QTableWidget>(*creator, "FieldStringGrid"));
+        QVERIFY(!creator->source());
+        creator->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(*form_, "DBnewButton"), Qt::LeftButton);
+    // Then the creator's own note that no card file is made, as it was closed.
+    QCOMPARE(prompts_->shown.size(), 4);
+    QCOMPARE(prompts_->shown.at(2).caption, QStringLiteral("Fields From File"));
+    QCOMPARE(prompts_->shown.at(2).text,
+             QStringLiteral("\"pipe.csv\" is not a file saved on a disk. A new card file reads its fields and then "
+                            "its cards from the file, so it must be one."));
+    QCOMPARE(listed_, QStringList{"Typed TEXT"});
 }
 
 QTEST_MAIN(TestFromFile)
