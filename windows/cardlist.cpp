@@ -120,6 +120,8 @@ TCardList::~TCardList()
     if (thread_) {
         job_->stop = true;
         thread_->wait();
+        // Its end is not heard any more, which would have deleted it.
+        delete thread_;
     }
 }
 
