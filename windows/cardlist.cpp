@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace orvane {
@@ -128,6 +129,14 @@ TCardList::~TCardList()
 ListSource TCardList::source() const
 {
     return {session_.path(), session_.state().ColumnNames, session_.orderTerms()};
+}
+
+QSize TCardList::sizeHint() const
+{
+    // Placing the window fits it to its size hint, which for the table alone
+    // is a single narrow column.
+    const int width = parentWidget() ? std::max(parentWidget()->width(), 640) : 640;
+    return {width, 420};
 }
 
 void TCardList::present()

@@ -36,6 +36,9 @@ public:
     TCardList(const CardFileSession& session, Prompts& prompts, QWidget* editor);
     ~TCardList() override;
 
+    /// Room for several columns and many rows, at least the editor's width.
+    QSize sizeHint() const override;
+
     /// Shows the list in front, beside the editor, ready to type a filter.
     void present();
     /// After each of the editor's commands: reads the list again when the
