@@ -329,13 +329,21 @@ CardFileModel::CardFileModel(std::vector<Field> f) : fields(std::move(f))
         columns.push_back("field" + std::to_string(i));
 }
 
+namespace {
+
+// What a new card holds in a field of the type.
+Value emptyValue(Type type)
+{
+    return type == Type::Text ? Value::text("") : type == Type::Integer ? Value::integer(0) : Value::real(0.0);
+}
+
+} // namespace
+
 std::vector<Value> CardFileModel::defaults() const
 {
     std::vector<Value> out;
     for (const Field& field : fields)
-        out.push_back(field.type == Type::Text      ? Value::text("")
-                      : field.type == Type::Integer ? Value::integer(0)
-                                                    : Value::real(0.0));
+        out.push_back(emptyValue(field.type));
     return out;
 }
 
@@ -803,9 +811,7 @@ void CardFileModel::changeFields(const std::vector<FieldChange>& changes)
         std::vector<Value>& now = after[card];
         for (const Planned& planned : plan) {
             if (!planned.from) {
-                now.push_back(planned.field.type == Type::Text      ? Value::text("")
-                              : planned.field.type == Type::Integer ? Value::integer(0)
-                                                                    : Value::real(0.0));
+                now.push_back(emptyValue(planned.field.type));
                 continue;
             }
             const Value& value = old[*planned.from];
