@@ -218,6 +218,20 @@ def active_item(container):
     return None
 
 
+def press_until(key, what, probe):
+    """Presses the key until probe holds, three times at most: a key Qt hands
+    Orca to look at first can be lost when Orca answers late, and a person
+    presses it again."""
+    for attempt in range(3):
+        xdotool("key", key)
+        try:
+            wait_for(what, probe, timeout=5 if attempt < 2 else TIMEOUT)
+            return
+        except Failure:
+            if attempt == 2:
+                raise
+
+
 def choose_menu_by_keyboard(window, menu_name, item_name):
     """Alt, arrow keys and Return, as someone without a mouse would."""
     a = pyatspi()
@@ -226,29 +240,12 @@ def choose_menu_by_keyboard(window, menu_name, item_name):
     # focus back from another one; a person presses it again, and so does this.
     # Alt highlights the first menu: a menu left highlighted from before does not count.
     first = bar.getChildAtIndex(0).name
-    for attempt in range(3):
-        xdotool("key", "alt")
-        try:
-            wait_for("Alt to highlight the first menu of the menu bar", lambda: active_item(bar) == first,
-                     timeout=5 if attempt < 2 else TIMEOUT)
-            break
-        except Failure:
-            if attempt == 2:
-                raise
+    press_until("alt", "Alt to highlight the first menu of the menu bar", lambda: active_item(bar) == first)
     for _ in range(bar.childCount):
         before = active_item(bar)
         if before == menu_name:
             break
-        # A key Qt hands Orca to look at first can be lost when Orca answers late.
-        for attempt in range(3):
-            xdotool("key", "Right")
-            try:
-                wait_for("Right to move along the menu bar", lambda: active_item(bar) != before,
-                         timeout=5 if attempt < 2 else TIMEOUT)
-                break
-            except Failure:
-                if attempt == 2:
-                    raise
+        press_until("Right", "Right to move along the menu bar", lambda: active_item(bar) != before)
     xdotool("key", "Down")
     popup = wait_for(f"the menu {menu_name} to open",
                      lambda: find(find(bar, a.ROLE_MENU_ITEM, menu_name), a.ROLE_POPUP_MENU,
